@@ -1,0 +1,96 @@
+// App's lifecycle hooks and the host operations: readiness, version, which
+// database to open, restart, window size, clipboard and print name.
+#include "app/app.hpp"
+
+#include <algorithm>
+#include <cctype>
+
+#include "app/config_files.hpp"
+#include "app/version.hpp"
+#include "negotiations/opened_attachments.hpp"
+#include "platform/folders.hpp"
+#include "platform/shell.hpp"
+#include "store/schema.hpp"
+#include "util/log.hpp"
+
+namespace fenrow {
+
+void to_json(Json& json, const ClipboardImage& image) {
+    json = Json{{"mime", image.mime}, {"data", image.data ? Json(*image.data) : Json(nullptr)}};
+}
+
+App::App() = default;
+
+BridgeReply App::call(std::string_view operation, std::string_view argumentsJson) {
+    return bridge().call(*this, operation, argumentsJson);
+}
+
+void App::startup(Shell* shell) {
+    shell_ = shell;
+    clearOpenedAttachments();
+    auto opened = openDB();
+    if (!opened) {
+        logf("database: failed to open: {}", opened.error());
+        return;
+    }
+    useDatabase(opened->database);
+    logf("database: {}", opened->path);
+}
+
+void App::installPrintHook() {}
+
+void App::shutdown() {
+    clearOpenedAttachments();
+    slot_.take();
+}
+
+void App::useDatabase(DatabasePtr database) { slot_.publish(std::move(database)); }
+
+bool App::IsReady() { return slot_.get() != nullptr; }
+
+std::string App::GetVersion() { return programVersion(); }
+
+std::string App::GetDBPath() {
+    auto db = slot_.get();
+    return db ? db->path() : std::string();
+}
+
+std::string App::GetDefaultDBPath() {
+    return joinPath(joinPath(userConfigDir().value_or("."), "Fenrow"), "fenrow.db");
+}
+
+bool App::SetDatabasePath(std::string path) {
+    auto saved = saveAppConfig(path);
+    if (!saved) logf("SetDatabasePath: {}", saved.error());
+    return saved.ok();
+}
+
+void App::RestartApp() {
+    slot_.take();
+    if (Shell* shell = shell_.load()) shell->restart();
+}
+
+void App::SaveWindowState(int width, int height, bool maximized) {
+    if (width <= 100 || height <= 100) return;
+    saveWindowState(width, height, maximized);
+}
+
+// Pasting images is not offered on this platform: the page pastes nothing
+// when the answer carries no data.
+ClipboardImage App::ReadClipboardImage() { return ClipboardImage{"", std::nullopt}; }
+
+void App::SetPrintFileName(std::string name) {
+    std::replace(name.begin(), name.end(), '/', '-');
+    auto notSpace = [](unsigned char c) { return !std::isspace(c); };
+    name.erase(name.begin(), std::find_if(name.begin(), name.end(), notSpace));
+    name.erase(std::find_if(name.rbegin(), name.rend(), notSpace).base(), name.end());
+    std::lock_guard guard(printNameLock_);
+    printFileName_ = std::move(name);
+}
+
+std::string App::printFileName() const {
+    std::lock_guard guard(printNameLock_);
+    return printFileName_;
+}
+
+}  // namespace fenrow

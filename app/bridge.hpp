@@ -1,0 +1,205 @@
+// The generic binding between the page and App: every public operation is
+// registered once by name, and a call arrives as the operation's name plus a
+// JSON array of positional arguments. Arguments are decoded strictly into the
+// parameter types (no silent defaults); results are encoded with each record's
+// fixed key order. Nothing thrown inside an operation escapes a call.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <map>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "util/json.hpp"
+#include "util/result.hpp"
+
+namespace fenrow {
+
+struct BridgeReply {
+    enum class Kind {
+        Ok,                // body is the result as JSON text
+        Rejected,          // the operation answered with an error; body is its sentence
+        UnknownOperation,  // body names the operation
+        BadArguments,      // the body was not a fitting argument list; body explains
+        Failed,            // the operation broke unexpectedly; body explains
+    };
+    Kind kind;
+    std::string body;
+};
+
+namespace bridge_detail {
+
+template <class T>
+struct IsResult : std::false_type {};
+template <class T>
+struct IsResult<Result<T>> : std::true_type {};
+
+template <class T>
+struct IsVector : std::false_type {};
+template <class T>
+struct IsVector<std::vector<T>> : std::true_type {};
+
+const char* jsonTypeName(const Json& value);
+
+// Decodes one argument into T; on mismatch, returns a description of what was expected.
+template <class T>
+Result<T> decode(const Json& value) {
+    if constexpr (std::is_same_v<T, bool>) {
+        if (!value.is_boolean()) return fail("must be a boolean");
+        return value.get<bool>();
+    } else if constexpr (std::is_integral_v<T>) {
+        // JavaScript has one number type: accept any number holding a whole value in range.
+        if (value.is_number_integer()) {
+            if (value.is_number_unsigned()) {
+                auto n = value.get<std::uint64_t>();
+                if (n > static_cast<std::uint64_t>(std::numeric_limits<T>::max())) return fail("is out of range");
+                return static_cast<T>(n);
+            }
+            auto n = value.get<std::int64_t>();
+            if (n < static_cast<std::int64_t>(std::numeric_limits<T>::min()) ||
+                n > static_cast<std::int64_t>(std::numeric_limits<T>::max())) {
+                return fail("is out of range");
+            }
+            return static_cast<T>(n);
+        }
+        if (value.is_number_float()) {
+            double n = value.get<double>();
+            if (n != static_cast<double>(static_cast<std::int64_t>(n))) return fail("must be a whole number");
+            if (n < static_cast<double>(std::numeric_limits<T>::min()) ||
+                n > static_cast<double>(std::numeric_limits<T>::max())) {
+                return fail("is out of range");
+            }
+            return static_cast<T>(n);
+        }
+        return fail("must be an integer");
+    } else if constexpr (std::is_floating_point_v<T>) {
+        if (!value.is_number()) return fail("must be a number");
+        return value.get<T>();
+    } else if constexpr (std::is_same_v<T, std::string>) {
+        if (!value.is_string()) return fail("must be a string");
+        return value.get<std::string>();
+    } else if constexpr (IsVector<T>::value) {
+        // A missing list arrives from JavaScript as null; treat it as empty.
+        if (value.is_null()) return T{};
+        if (!value.is_array()) return fail("must be an array");
+        T items;
+        items.reserve(value.size());
+        for (std::size_t i = 0; i < value.size(); ++i) {
+            auto item = decode<typename T::value_type>(value[i]);
+            if (!item) return fail(fmt::format("item {} {}", i, item.error()));
+            items.push_back(std::move(*item));
+        }
+        return items;
+    } else {
+        // Records: must be objects; members are read by the record's own from_json.
+        if (!value.is_object()) return fail("must be an object");
+        try {
+            return value.get<T>();
+        } catch (const std::exception& error) {
+            return fail(fmt::format("is not a valid record: {}", error.what()));
+        }
+    }
+}
+
+template <class T>
+Json encode(const T& value) {
+    return Json(value);
+}
+
+}  // namespace bridge_detail
+
+template <class Owner>
+class Bridge {
+public:
+    // Registers a member function under its operation name.
+    template <class R, class... Args>
+    void bind(std::string name, R (Owner::*method)(Args...)) {
+        handlers_[name] = [name, method](Owner& owner, const Json& arguments) {
+            return invoke<R, std::decay_t<Args>...>(name, owner, method, arguments,
+                                                   std::index_sequence_for<Args...>{});
+        };
+    }
+
+    // Decodes and runs one call. Never throws.
+    BridgeReply call(Owner& owner, std::string_view name, std::string_view argumentsText) const {
+        auto found = handlers_.find(std::string(name));
+        if (found == handlers_.end()) {
+            return {BridgeReply::Kind::UnknownOperation, fmt::format("unknown operation {:?}", std::string(name))};
+        }
+        Json arguments = Json::parse(argumentsText.empty() ? std::string_view("[]") : argumentsText, nullptr, false);
+        if (arguments.is_discarded()) {
+            return {BridgeReply::Kind::BadArguments, fmt::format("{}: arguments are not valid JSON", name)};
+        }
+        if (!arguments.is_array()) {
+            return {BridgeReply::Kind::BadArguments, fmt::format("{}: arguments must be a JSON array", name)};
+        }
+        try {
+            return found->second(owner, arguments);
+        } catch (const std::exception& error) {
+            return {BridgeReply::Kind::Failed, fmt::format("{}: {}", name, error.what())};
+        } catch (...) {
+            return {BridgeReply::Kind::Failed, fmt::format("{}: unexpected failure", name)};
+        }
+    }
+
+    std::vector<std::string> names() const {
+        std::vector<std::string> all;
+        for (const auto& [name, handler] : handlers_) all.push_back(name);
+        return all;
+    }
+
+private:
+    using Handler = std::function<BridgeReply(Owner&, const Json&)>;
+
+    template <class R, class... Args, class Method, std::size_t... Index>
+    static BridgeReply invoke(const std::string& name, Owner& owner, Method method, const Json& arguments,
+                              std::index_sequence<Index...>) {
+        constexpr std::size_t expected = sizeof...(Args);
+        if (arguments.size() != expected) {
+            return {BridgeReply::Kind::BadArguments,
+                    fmt::format("{}: expected {} argument{}, got {}", name, expected, expected == 1 ? "" : "s",
+                                arguments.size())};
+        }
+        std::tuple<Result<Args>...> decoded{bridge_detail::decode<Args>(arguments[Index])...};
+        std::string problem;
+        (
+            [&] {
+                const auto& argument = std::get<Index>(decoded);
+                if (problem.empty() && !argument) {
+                    problem = fmt::format("{}: argument {} {}, got {}", name, Index + 1, argument.error(),
+                                          bridge_detail::jsonTypeName(arguments[Index]));
+                }
+            }(),
+            ...);
+        if (!problem.empty()) return {BridgeReply::Kind::BadArguments, problem};
+
+        if constexpr (std::is_void_v<R>) {
+            (owner.*method)(std::move(*std::get<Index>(decoded))...);
+            return {BridgeReply::Kind::Ok, "null"};
+        } else {
+            R result = (owner.*method)(std::move(*std::get<Index>(decoded))...);
+            if constexpr (bridge_detail::IsResult<R>::value) {
+                if (!result) return {BridgeReply::Kind::Rejected, result.error()};
+                if constexpr (std::is_same_v<R, Result<void>>) {
+                    return {BridgeReply::Kind::Ok, "null"};
+                } else {
+                    return {BridgeReply::Kind::Ok, bridge_detail::encode(result.value()).dump()};
+                }
+            } else {
+                return {BridgeReply::Kind::Ok, bridge_detail::encode(result).dump()};
+            }
+        }
+    }
+
+    std::map<std::string, Handler> handlers_;
+};
+
+}  // namespace fenrow

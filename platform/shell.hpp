@@ -1,0 +1,30 @@
+// What the backend may ask of the host it runs under (the native window or
+// the browser-mode server). App keeps a pointer to it from the start-up hook on.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace fenrow {
+
+struct FileDialogOptions {
+    std::string title;
+    std::string proposedName;   // save dialogs only
+    std::string filterName;     // e.g. "Fenrow database"
+    std::string filterPattern;  // e.g. "*.db"
+};
+
+class Shell {
+public:
+    virtual ~Shell() = default;
+
+    // Ends the host's main loop; the shutdown hook runs as it closes.
+    virtual void quit() = 0;
+    // Starts a fresh process of this program, the way this host was started, then quits.
+    virtual void restart() = 0;
+    // A chosen path, or nothing when the user cancelled (or no dialog can be shown).
+    virtual std::optional<std::string> openFileDialog(const FileDialogOptions& options) = 0;
+    virtual std::optional<std::string> saveFileDialog(const FileDialogOptions& options) = 0;
+};
+
+}  // namespace fenrow

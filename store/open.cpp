@@ -1,0 +1,69 @@
+// Deciding which database file to open, opening it and stamping its creation.
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include "app/config_files.hpp"
+#include "platform/folders.hpp"
+#include "store/schema.hpp"
+#include "util/timestamp.hpp"
+
+namespace fenrow {
+namespace {
+
+Result<void> makeFolders(const std::filesystem::path& folder) {
+    if (folder.empty()) return {};
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error) return fail("mkdir " + folder.string() + ": " + error.message());
+    return {};
+}
+
+// The file's modification time when it exists, otherwise now.
+Clock::time_point creationStamp(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0) {
+        return Clock::time_point(std::chrono::seconds(info.st_mtim.tv_sec));
+    }
+    return Clock::now();
+}
+
+}  // namespace
+
+Result<std::string> resolveDBPath() {
+    std::string configured = loadAppConfig();
+    if (!configured.empty()) {
+        if (auto made = makeFolders(std::filesystem::path(configured).parent_path()); !made) {
+            return fail(made.error());
+        }
+        return configured;
+    }
+    std::string folder = fenrowConfigDir();
+    if (auto made = makeFolders(folder); !made) return fail(made.error());
+    return joinPath(folder, "fenrow.db");
+}
+
+Result<OpenedDatabase> openDB() {
+    auto path = resolveDBPath();
+    if (!path) return fail(path.error());
+    auto database = openDBAt(*path);
+    if (!database) return fail(database.error());
+    return OpenedDatabase{std::move(*database), *path};
+}
+
+Result<DatabasePtr> openDBAt(const std::string& path) {
+    auto stamp = creationStamp(path);
+    auto connection = Connection::open(path);
+    if (!connection) return fail(connection.error());
+    if (auto migrated = migrate(*connection); !migrated) return fail(migrated.error());
+    if (auto insert = connection->prepare("INSERT OR IGNORE INTO schema_meta (key, value) VALUES ('created_at', ?)")) {
+        insert->bindAll(rfc3339Seconds(stamp));
+        (void)insert->run();  // a missing stamp is harmless; the database is usable
+    }
+    return std::make_shared<Database>(std::move(*connection), path);
+}
+
+}  // namespace fenrow

@@ -1,0 +1,41 @@
+// Opening database files and bringing their schema up to date.
+#pragma once
+
+#include <string>
+
+#include "store/database.hpp"
+#include "store/sqlite.hpp"
+#include "util/result.hpp"
+
+namespace fenrow {
+
+struct OpenedDatabase {
+    DatabasePtr database;
+    std::string path;
+};
+
+// The file to open: config.json's dbPath (its folder created), else the default
+// database in the configuration folder (created). Errors when a folder cannot be made.
+Result<std::string> resolveDBPath();
+
+// resolveDBPath, then openDBAt.
+Result<OpenedDatabase> openDB();
+
+// Opens, migrates and stamps created_at on one file. The file's modification
+// time (or now, for a new file) becomes created_at unless one is already stored.
+Result<DatabasePtr> openDBAt(const std::string& path);
+
+// Runs every migration step the database has not seen, then the negotiation step.
+Result<void> migrate(Connection& connection);
+
+// True when the table has a column of exactly that name.
+bool hasColumn(Connection& connection, const std::string& table, const std::string& column);
+
+// The newest schema version this program knows, computed once per process on
+// an in-memory database; 0 when that fails.
+int currentSchemaVersion();
+
+// The negotiation tables' own migration, run at the end of every migrate().
+Result<void> migrateNegotiations(Connection& connection);
+
+}  // namespace fenrow
