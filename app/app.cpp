@@ -56,7 +56,7 @@ std::string App::GetDBPath() {
 }
 
 std::string App::GetDefaultDBPath() {
-    return joinPath(joinPath(userConfigDir().value_or("."), "Fenrow"), "fenrow.db");
+    return joinPath(fenrowConfigDir(), "fenrow.db");
 }
 
 bool App::SetDatabasePath(std::string path) {

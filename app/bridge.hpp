@@ -49,11 +49,16 @@ struct IsVector<std::vector<T>> : std::true_type {};
 
 const char* jsonTypeName(const Json& value);
 
-// Decodes one argument into T; on mismatch, returns a description of what was expected.
+// "must be a string, got number" and the like.
+inline Error mismatch(const char* expected, const Json& value) {
+    return fail(fmt::format("{}, got {}", expected, jsonTypeName(value)));
+}
+
+// Decodes one argument into T; on mismatch, describes what was expected and what came.
 template <class T>
 Result<T> decode(const Json& value) {
     if constexpr (std::is_same_v<T, bool>) {
-        if (!value.is_boolean()) return fail("must be a boolean");
+        if (!value.is_boolean()) return mismatch("must be a boolean", value);
         return value.get<bool>();
     } else if constexpr (std::is_integral_v<T>) {
         // JavaScript has one number type: accept any number holding a whole value in range.
@@ -72,24 +77,24 @@ Result<T> decode(const Json& value) {
         }
         if (value.is_number_float()) {
             double n = value.get<double>();
-            if (n != static_cast<double>(static_cast<std::int64_t>(n))) return fail("must be a whole number");
+            if (n != static_cast<double>(static_cast<std::int64_t>(n))) return mismatch("must be a whole number", value);
             if (n < static_cast<double>(std::numeric_limits<T>::min()) ||
                 n > static_cast<double>(std::numeric_limits<T>::max())) {
                 return fail("is out of range");
             }
             return static_cast<T>(n);
         }
-        return fail("must be an integer");
+        return mismatch("must be an integer", value);
     } else if constexpr (std::is_floating_point_v<T>) {
-        if (!value.is_number()) return fail("must be a number");
+        if (!value.is_number()) return mismatch("must be a number", value);
         return value.get<T>();
     } else if constexpr (std::is_same_v<T, std::string>) {
-        if (!value.is_string()) return fail("must be a string");
+        if (!value.is_string()) return mismatch("must be a string", value);
         return value.get<std::string>();
     } else if constexpr (IsVector<T>::value) {
         // A missing list arrives from JavaScript as null; treat it as empty.
         if (value.is_null()) return T{};
-        if (!value.is_array()) return fail("must be an array");
+        if (!value.is_array()) return mismatch("must be an array", value);
         T items;
         items.reserve(value.size());
         for (std::size_t i = 0; i < value.size(); ++i) {
@@ -100,7 +105,7 @@ Result<T> decode(const Json& value) {
         return items;
     } else {
         // Records: must be objects; members are read by the record's own from_json.
-        if (!value.is_object()) return fail("must be an object");
+        if (!value.is_object()) return mismatch("must be an object", value);
         try {
             return value.get<T>();
         } catch (const std::exception& error) {
@@ -174,8 +179,7 @@ private:
             [&] {
                 const auto& argument = std::get<Index>(decoded);
                 if (problem.empty() && !argument) {
-                    problem = fmt::format("{}: argument {} {}, got {}", name, Index + 1, argument.error(),
-                                          bridge_detail::jsonTypeName(arguments[Index]));
+                    problem = fmt::format("{}: argument {} {}", name, Index + 1, argument.error());
                 }
             }(),
             ...);

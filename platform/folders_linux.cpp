@@ -35,7 +35,8 @@ std::optional<std::string> executablePath() {
 }
 
 std::string joinPath(const std::string& base, const std::string& name) {
-    if (base.empty()) return name;
+    // Like a cleaned path join: "." adds nothing in front of a relative name.
+    if (base.empty() || base == ".") return name;
     if (base.back() == '/') return base + name;
     return base + "/" + name;
 }

@@ -4,6 +4,7 @@
 // step that fails halfway leaves nothing behind and is retried cleanly at the
 // next open.
 #include <charconv>
+#include <limits>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -239,15 +240,20 @@ Result<void> runStep(Connection& db, const Step& step, int startVersion) {
 }  // namespace
 
 Result<void> migrate(Connection& db) {
+    if (auto steps = migrateUpTo(db, std::numeric_limits<int>::max()); !steps) return steps;
+    return migrateNegotiations(db);
+}
+
+Result<void> migrateUpTo(Connection& db, int lastVersion) {
     if (auto meta = db.exec("CREATE TABLE IF NOT EXISTS schema_meta (key TEXT PRIMARY KEY, value TEXT)"); !meta) {
         return meta;
     }
     const int startVersion = storedVersion(db);
     for (const Step& step : steps()) {
-        if (startVersion >= step.version) continue;
+        if (startVersion >= step.version || step.version > lastVersion) continue;
         if (auto done = runStep(db, step, startVersion); !done) return done;
     }
-    return migrateNegotiations(db);
+    return {};
 }
 
 bool hasColumn(Connection& db, const std::string& table, const std::string& column) {

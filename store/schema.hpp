@@ -28,6 +28,10 @@ Result<DatabasePtr> openDBAt(const std::string& path);
 // Runs every migration step the database has not seen, then the negotiation step.
 Result<void> migrate(Connection& connection);
 
+// The numbered steps only, stopping after lastVersion. Older database files
+// are rebuilt this way for tests and tools.
+Result<void> migrateUpTo(Connection& connection, int lastVersion);
+
 // True when the table has a column of exactly that name.
 bool hasColumn(Connection& connection, const std::string& table, const std::string& column);
 
