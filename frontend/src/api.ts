@@ -1,0 +1,137 @@
+// Every backend operation the page calls, by its bridge name, with its
+// positional arguments and its JSON result. The page calls nothing that is
+// not listed here: the facade (backend/facade.ts) is typed against it, and so
+// is the in-memory stand-in used when no backend is bound.
+import type {
+  BankAccount,
+  ClipboardImage,
+  CreditCard,
+  Expense,
+  Income,
+  Loan,
+  Negotiation,
+  PaydaySettings,
+  Tag,
+  ToolSettings,
+} from "./types";
+
+export interface BackendOperations {
+  // Lifecycle and host
+  IsReady(): boolean;
+  GetVersion(): string;
+  GetDBPath(): string;
+  GetDefaultDBPath(): string;
+  SetDatabasePath(path: string): boolean;
+  RestartApp(): void;
+  SaveWindowState(width: number, height: number, maximized: boolean): void;
+  ReadClipboardImage(): ClipboardImage;
+  SetPrintFileName(name: string): void;
+
+  // General settings
+  GetPaydaySettings(): PaydaySettings;
+  SavePaydaySettings(frequency: string, day1: number, day2: number): PaydaySettings;
+  GetCurrency(): string;
+  SetCurrency(code: string): string;
+  GetToolSettings(): ToolSettings;
+  SaveToolSettings(
+    checks: boolean,
+    paydown: boolean,
+    hourlyRate: boolean,
+    homeAffordability: boolean,
+    negotiations: boolean,
+  ): ToolSettings;
+  GetTagVisibility(): boolean;
+  SetTagVisibility(show: boolean): boolean;
+  GetStatementDismissed(): string;
+  SetStatementDismissed(signature: string): string;
+
+  // Expenses
+  GetExpenses(): Expense[];
+  AddExpense(name: string, amount: number, recurrence: string, dueDay: number, dueMonth: number, tagIDs: string[]): Expense[];
+  UpdateExpense(
+    id: string,
+    name: string,
+    amount: number,
+    recurrence: string,
+    dueDay: number,
+    dueMonth: number,
+    tagIDs: string[],
+  ): Expense[];
+  SetDueDay(id: string, dueDay: number): Expense[];
+  ToggleExpenseActive(id: string): Expense[];
+  DeleteExpense(id: string): Expense[];
+
+  // Tags
+  GetTags(): Tag[];
+  AddTag(name: string, color: string): Tag[];
+  UpdateTag(id: string, name: string, color: string): Tag[];
+  DeleteTag(id: string): Tag[];
+
+  // Income
+  GetIncome(): Income[];
+  AddIncome(name: string, amount: number, recurrence: string, dueDay: number, dueMonth: number): Income[];
+  UpdateIncome(id: string, name: string, amount: number, recurrence: string, dueDay: number, dueMonth: number): Income[];
+  SetIncomeDueDay(id: string, dueDay: number): Income[];
+  ToggleIncomeActive(id: string): Income[];
+  DeleteIncome(id: string): Income[];
+
+  // Bank accounts
+  GetBankAccounts(): BankAccount[];
+  AddBankAccount(name: string, balance: number): BankAccount[];
+  UpdateBankAccount(id: string, name: string, balance: number): BankAccount[];
+  ToggleBankAccountActive(id: string): BankAccount[];
+  DeleteBankAccount(id: string): BankAccount[];
+
+  // Credit cards: note the two days of the month come before the annual-fee date.
+  GetCreditCards(): CreditCard[];
+  AddCreditCard(...values: CreditCardValues): CreditCard[];
+  UpdateCreditCard(id: string, ...values: CreditCardValues): CreditCard[];
+  ToggleCreditCardActive(id: string): CreditCard[];
+  DeleteCreditCard(id: string): CreditCard[];
+
+  // Loans
+  GetLoans(): Loan[];
+  AddLoan(...values: LoanValues): Loan[];
+  UpdateLoan(id: string, ...values: LoanValues): Loan[];
+  MarkInstallmentPaid(id: string): Loan[];
+  ToggleLoanActive(id: string): Loan[];
+  DeleteLoan(id: string): Loan[];
+
+  // Debt negotiations (the whole tree comes back after every change)
+  GetNegotiations(): Negotiation[];
+  SaveNegotiation(negotiation: Negotiation): Negotiation[];
+  MergeNegotiations(intoId: string, fromId: string): Negotiation[];
+  DeleteNegotiation(id: string): Negotiation[];
+}
+
+/** The ten values of a card, in the order the backend takes them. */
+export type CreditCardValues = [
+  name: string,
+  limit: number,
+  balance: number,
+  apr: number,
+  minPayment: number,
+  annualFee: number,
+  dueDay: number,
+  statementDay: number,
+  annualFeeMonth: number,
+  annualFeeDay: number,
+];
+
+/** The ten values of a loan, in the order the backend takes them. */
+export type LoanValues = [
+  name: string,
+  loanType: string,
+  balance: number,
+  apr: number,
+  minPayment: number,
+  dueDay: number,
+  totalInstallments: number,
+  installmentsPaid: number,
+  paymentAmount: number,
+  paymentFrequency: string,
+];
+
+export type OperationName = keyof BackendOperations;
+export type OperationArgs<Op extends OperationName> = Parameters<BackendOperations[Op]>;
+export type OperationResult<Op extends OperationName> = ReturnType<BackendOperations[Op]>;

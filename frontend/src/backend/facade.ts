@@ -1,0 +1,104 @@
+// The one way the page reaches the backend, grouped by area. With the
+// program's bridge bound, each call runs the backend operation of the same
+// name with the same arguments; without it (the page opened on its own), an
+// in-memory sample household answers instead.
+import type { BackendOperations, OperationArgs, OperationName, OperationResult } from "../api";
+import { hostBridge } from "./host";
+import { createSampleBackend } from "./sample-backend";
+
+let sampleBackend: BackendOperations | undefined;
+
+/** True when the program's bridge is bound into the page. */
+export function hasBackend(): boolean {
+  return hostBridge() !== undefined;
+}
+
+/** Runs one backend operation; rejects with the backend's sentence when it fails. */
+export async function callBackend<Op extends OperationName>(operation: Op, ...args: OperationArgs<Op>): Promise<OperationResult<Op>> {
+  const bridge = hostBridge();
+  if (bridge) return (await bridge.call(operation, args)) as OperationResult<Op>;
+  sampleBackend ??= createSampleBackend();
+  const run = sampleBackend[operation] as (...values: OperationArgs<Op>) => OperationResult<Op>;
+  return run(...args);
+}
+
+/** A facade method bound to one operation. */
+function operation<Op extends OperationName>(name: Op) {
+  return (...args: OperationArgs<Op>): Promise<OperationResult<Op>> => callBackend(name, ...args);
+}
+
+export const api = {
+  host: {
+    isReady: operation("IsReady"),
+    version: operation("GetVersion"),
+    dbPath: operation("GetDBPath"),
+    defaultDBPath: operation("GetDefaultDBPath"),
+    setDatabasePath: operation("SetDatabasePath"),
+    restart: operation("RestartApp"),
+    saveWindowState: operation("SaveWindowState"),
+    readClipboardImage: operation("ReadClipboardImage"),
+    setPrintFileName: operation("SetPrintFileName"),
+  },
+  settings: {
+    payday: operation("GetPaydaySettings"),
+    savePayday: operation("SavePaydaySettings"),
+    currency: operation("GetCurrency"),
+    setCurrency: operation("SetCurrency"),
+    tools: operation("GetToolSettings"),
+    saveTools: operation("SaveToolSettings"),
+    tagVisibility: operation("GetTagVisibility"),
+    setTagVisibility: operation("SetTagVisibility"),
+    statementDismissed: operation("GetStatementDismissed"),
+    setStatementDismissed: operation("SetStatementDismissed"),
+  },
+  tags: {
+    list: operation("GetTags"),
+    add: operation("AddTag"),
+    update: operation("UpdateTag"),
+    remove: operation("DeleteTag"),
+  },
+  expenses: {
+    list: operation("GetExpenses"),
+    add: operation("AddExpense"),
+    update: operation("UpdateExpense"),
+    setDueDay: operation("SetDueDay"),
+    toggleActive: operation("ToggleExpenseActive"),
+    remove: operation("DeleteExpense"),
+  },
+  income: {
+    list: operation("GetIncome"),
+    add: operation("AddIncome"),
+    update: operation("UpdateIncome"),
+    setDueDay: operation("SetIncomeDueDay"),
+    toggleActive: operation("ToggleIncomeActive"),
+    remove: operation("DeleteIncome"),
+  },
+  accounts: {
+    list: operation("GetBankAccounts"),
+    add: operation("AddBankAccount"),
+    update: operation("UpdateBankAccount"),
+    toggleActive: operation("ToggleBankAccountActive"),
+    remove: operation("DeleteBankAccount"),
+  },
+  cards: {
+    list: operation("GetCreditCards"),
+    add: operation("AddCreditCard"),
+    update: operation("UpdateCreditCard"),
+    toggleActive: operation("ToggleCreditCardActive"),
+    remove: operation("DeleteCreditCard"),
+  },
+  loans: {
+    list: operation("GetLoans"),
+    add: operation("AddLoan"),
+    update: operation("UpdateLoan"),
+    markInstallmentPaid: operation("MarkInstallmentPaid"),
+    toggleActive: operation("ToggleLoanActive"),
+    remove: operation("DeleteLoan"),
+  },
+  negotiations: {
+    list: operation("GetNegotiations"),
+    save: operation("SaveNegotiation"),
+    merge: operation("MergeNegotiations"),
+    remove: operation("DeleteNegotiation"),
+  },
+};

@@ -1,0 +1,22 @@
+// Small DOM helpers shared by the shell and the pages.
+
+/** The element with this id; throws when the markup lacks it, which is a bug in the page. */
+export function byId<T extends HTMLElement = HTMLElement>(id: string): T {
+  const element = document.getElementById(id);
+  if (!element) throw new Error(`the page has no element #${id}`);
+  return element as T;
+}
+
+/** The element with this id, or null when this page's markup does not carry it (yet). */
+export function maybeById<T extends HTMLElement = HTMLElement>(id: string): T | null {
+  return document.getElementById(id) as T | null;
+}
+
+export function setShown(element: HTMLElement, shown: boolean): void {
+  element.hidden = !shown;
+}
+
+/** Resolves after the browser has painted twice, so that what was just shown is on screen. */
+export function afterTwoFrames(): Promise<void> {
+  return new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(() => resolve())));
+}

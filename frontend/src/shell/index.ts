@@ -1,0 +1,28 @@
+// The shared facilities every page builds on: navigation, the confirm dialog
+// and busy overlay, money in the display currency, dates, the record tables,
+// the page's copy of the records and the backend facade. Pages import from
+// here rather than from the modules behind it.
+export { api, callBackend, hasBackend } from "../backend/facade";
+export { hostRuntime } from "../backend/host";
+export { escapeHtml } from "../logic/html";
+export { parseAmount, CURRENCIES } from "../logic/money";
+export { monthlyEquivalent, recurrenceInfo } from "../logic/recurrence";
+export {
+  daysUntilDay,
+  daysUntilDue,
+  daysUntilYearDate,
+  MONTH_NAMES,
+  MONTH_SHORT_NAMES,
+  ordinal,
+  quarterMonths,
+  WEEKDAY_NAMES,
+} from "../logic/dates";
+export { cardMonthlyPayment, estimatedCardMinimum, loanLeftToPay, loanMonthlyPayment, loanRemainingPayments } from "../logic/debts";
+export { confirmAction, confirmDelete, hideDialog, onEscape, showDialog, withLoadingOverlay } from "./dialogs";
+export { byId, maybeById } from "./dom";
+export { onFindKey } from "./global-events";
+export { currencySymbol, currentCurrency, formatMoney, formatMoneyWhole, paintCurrencySymbol, setDisplayCurrency } from "./money-display";
+export { applyToolVisibility, currentPage, navigateTo, redrawForNewCurrency } from "./navigation";
+export { allPageModules, pageModule, type PageModule, type PageName } from "./pages";
+export { state } from "./state";
+export { onTableSortChange, renderRecordTable, sortRecords } from "./tables";

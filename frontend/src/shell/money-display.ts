@@ -1,0 +1,69 @@
+// The display currency of the running page: the formatters every page uses,
+// and the places in the markup that show the currency symbol (input
+// prefixes, slider limits, the dollar icons and their text stand-ins).
+import { createMoneyFormat, type CurrencyInfo, type MoneyFormat } from "../logic/money";
+
+let money: MoneyFormat = createMoneyFormat("USD");
+
+/** The amount (0 when missing) in the display currency with its standard decimals. */
+export function formatMoney(amount: number | null | undefined): string {
+  return money.formatMoney(amount);
+}
+
+/** The amount rounded to a whole number, in the display currency without decimals. */
+export function formatMoneyWhole(amount: number | null | undefined): string {
+  return money.formatMoneyWhole(amount);
+}
+
+export function currencySymbol(): string {
+  return money.symbol;
+}
+
+export function currentCurrency(): CurrencyInfo {
+  return money.currency;
+}
+
+/** Switches the display currency (US dollars for an unknown code) and repaints the symbol everywhere. */
+export function setDisplayCurrency(code: string): void {
+  money = createMoneyFormat(code);
+  paintCurrencySymbol();
+}
+
+/**
+ * Puts the current symbol wherever the markup shows it. Pages that add such
+ * elements later (dialogs, sliders) call this again after drawing them.
+ */
+export function paintCurrencySymbol(root: ParentNode = document): void {
+  const symbol = money.symbol;
+  for (const span of root.querySelectorAll<HTMLElement>(".rc-slider-limits span")) {
+    span.dataset.template ??= span.textContent ?? "";
+    span.textContent = span.dataset.template.replace("$", symbol);
+  }
+  for (const prefix of root.querySelectorAll<HTMLElement>('.input-prefix, .ha-down-mode-btn[data-mode="amt"]')) {
+    prefix.textContent = symbol;
+  }
+  document.documentElement.style.setProperty("--input-prefix-pad", `${inputPrefixPad(symbol)}px`);
+  const isDollar = symbol === "$";
+  for (const icon of root.querySelectorAll<Element>(".currency-svg")) {
+    icon.toggleAttribute("hidden", !isDollar);
+  }
+  for (const glyph of root.querySelectorAll<HTMLElement>(".currency-glyph")) {
+    glyph.textContent = symbol;
+    glyph.hidden = isDollar;
+    glyph.dataset.len = String(Math.min(3, [...symbol].length));
+  }
+}
+
+let measuringCanvas: HTMLCanvasElement | undefined;
+
+/** Left padding that keeps typed digits clear of the symbol in front of an amount field. */
+function inputPrefixPad(symbol: string): number {
+  const prefix = document.querySelector<HTMLElement>(".input-prefix");
+  if (!prefix) return 24;
+  measuringCanvas ??= document.createElement("canvas");
+  const context = measuringCanvas.getContext("2d");
+  if (!context) return 24;
+  const style = getComputedStyle(prefix);
+  context.font = `${style.fontStyle} ${style.fontWeight} ${style.fontSize} ${style.fontFamily}`;
+  return Math.max(24, Math.round(12 + context.measureText(symbol).width + 3));
+}

@@ -1,0 +1,89 @@
+// Moving between pages, and which tool pages the sidebar offers.
+import type { ToolSettings } from "../types";
+import { byId, maybeById } from "./dom";
+import { isPageName, PAGE_TITLES, pageModule, type PageName } from "./pages";
+import { state } from "./state";
+
+/** The sidebar entry of each tool, by its member of ToolSettings. */
+const TOOL_ENTRIES: Record<keyof ToolSettings, { entryId: string; page: PageName }> = {
+  checks: { entryId: "nav-item-checks", page: "checks" },
+  paydown: { entryId: "nav-item-paydown", page: "paydown" },
+  hourlyRate: { entryId: "nav-item-ratecalc", page: "ratecalc" },
+  homeAffordability: { entryId: "nav-item-homeafford", page: "homeafford" },
+  negotiations: { entryId: "nav-item-negotiations", page: "negotiations" },
+};
+
+export function currentPage(): PageName {
+  return state.currentPage;
+}
+
+/** Shows the named page, marks its sidebar entry, sets the heading, and refreshes the page. */
+export function navigateTo(name: string): void {
+  const wasCurrent = state.currentPage === name;
+  for (const page of document.querySelectorAll<HTMLElement>("#content > .page")) page.hidden = true;
+  for (const entry of document.querySelectorAll<HTMLElement>(".nav-item")) {
+    const active = entry.dataset.page === name;
+    entry.classList.toggle("active", active);
+    if (active) entry.setAttribute("aria-current", "page");
+    else entry.removeAttribute("aria-current");
+  }
+  const page = maybeById(`page-${name}`);
+  if (page) page.hidden = false;
+  const title = isPageName(name) ? PAGE_TITLES[name] : name;
+  byId("page-heading").textContent = title.toUpperCase();
+  byId("breadcrumb-leaf").textContent = title;
+  if (!wasCurrent) byId("content").scrollTop = 0;
+  if (!isPageName(name)) return;
+  state.currentPage = name;
+  refreshPage(name, wasCurrent);
+}
+
+function refreshPage(name: PageName, wasCurrent: boolean): void {
+  try {
+    const shown = pageModule(name)?.show?.(wasCurrent);
+    if (shown) shown.catch((error: unknown) => console.error(`showing ${name}:`, error));
+  } catch (error) {
+    console.error(`showing ${name}:`, error);
+  }
+}
+
+/**
+ * Shows the sidebar entries of the tools that are switched on, and the
+ * "TOOLS" label while any is. Leaves a tool page that was just switched off.
+ */
+export function applyToolVisibility(tools: ToolSettings): void {
+  let anyShown = false;
+  for (const [tool, { entryId, page }] of Object.entries(TOOL_ENTRIES) as Array<[keyof ToolSettings, (typeof TOOL_ENTRIES)[keyof ToolSettings]]>) {
+    const shown = tools[tool] === true;
+    anyShown ||= shown;
+    byId(entryId).hidden = !shown;
+    if (!shown && state.currentPage === page) navigateTo("dashboard");
+  }
+  byId("nav-tools-label").hidden = !anyShown;
+}
+
+export function attachNavigation(): void {
+  for (const entry of document.querySelectorAll<HTMLElement>(".nav-item[data-page]")) {
+    entry.addEventListener("click", () => navigateTo(entry.dataset.page ?? "dashboard"));
+  }
+  // The dashboard's balance figure leads to the accounts behind it.
+  document.addEventListener("click", (event) => {
+    if ((event.target as Element | null)?.closest?.("#dash-balance-value")) navigateTo("accounts");
+  });
+}
+
+/** Pages drawn from memory whether showing or not, and pages redrawn only while showing. */
+const REDRAWN_ALWAYS: PageName[] = ["dashboard", "expenses", "income", "accounts", "cards", "loans"];
+const REDRAWN_WHEN_CURRENT: PageName[] = ["health", "ratecalc", "homeafford", "negotiations"];
+
+/** After the display currency changed: redraws every page that shows amounts. */
+export function redrawForNewCurrency(): void {
+  const pages = [...REDRAWN_ALWAYS, ...REDRAWN_WHEN_CURRENT.filter((name) => name === state.currentPage)];
+  for (const name of pages) {
+    try {
+      pageModule(name)?.redraw?.();
+    } catch (error) {
+      console.error(`redrawing ${name}:`, error);
+    }
+  }
+}

@@ -1,0 +1,84 @@
+// Starting the page: wait for the backend, set up the currency, load every
+// record list at once, show the dashboard and the tools, then wire the handlers.
+import { api } from "../backend/facade";
+import { waitForBackend } from "../backend/host";
+import type { ToolSettings } from "../types";
+import { attachConfirmDialog } from "./dialogs";
+import { attachGlobalEvents } from "./global-events";
+import { setDisplayCurrency } from "./money-display";
+import { applyToolVisibility, attachNavigation } from "./navigation";
+import { allPageModules, pageModule, registerPages, type PageModule, type PageName } from "./pages";
+import { state } from "./state";
+import { setUpSortableTables } from "./tables";
+
+/** The hooks of the dashboard that start-up needs besides the common page ones. */
+export interface DashboardStartup extends PageModule {
+  /** Hands plan marks kept by older versions in local storage to the backend. */
+  adoptLegacyPlanMarks(): Promise<void>;
+  /** Redraws the plan when one is loaded. */
+  redrawPlan(): void;
+}
+
+/** The answer of a backend call, or the fallback when the call fails (the page stays usable). */
+export async function orFallback<T>(label: string, call: Promise<T>, fallback: T): Promise<T> {
+  try {
+    return await call;
+  } catch (error) {
+    console.warn(`${label}:`, error);
+    return fallback;
+  }
+}
+
+async function listOrEmpty<T>(label: string, call: Promise<T[]>): Promise<T[]> {
+  const list = await orFallback(label, call, []);
+  return Array.isArray(list) ? list : [];
+}
+
+const ALL_TOOLS_OFF: ToolSettings = { checks: false, paydown: false, hourlyRate: false, homeAffordability: false, negotiations: false };
+
+/** Requests every record list together and draws the record pages once all have arrived. */
+async function loadRecords(dashboard: DashboardStartup): Promise<void> {
+  const [expenses, income, accounts, cards, loans, tags, showTags] = await Promise.all([
+    listOrEmpty("GetExpenses", api.expenses.list()),
+    listOrEmpty("GetIncome", api.income.list()),
+    listOrEmpty("GetBankAccounts", api.accounts.list()),
+    listOrEmpty("GetCreditCards", api.cards.list()),
+    listOrEmpty("GetLoans", api.loans.list()),
+    listOrEmpty("GetTags", api.tags.list()),
+    orFallback("GetTagVisibility", api.settings.tagVisibility(), false),
+  ]);
+  state.tags = tags;
+  state.showTags = showTags === true;
+  const lists: Array<[PageName, () => void]> = [
+    ["expenses", () => (state.expenses = expenses)],
+    ["income", () => (state.income = income)],
+    ["accounts", () => (state.accounts = accounts)],
+    ["cards", () => (state.cards = cards)],
+    ["loans", () => (state.loans = loans)],
+  ];
+  for (const [page, store] of lists) {
+    store();
+    pageModule(page)?.redraw?.();
+  }
+  dashboard.redrawPlan();
+}
+
+/** Runs the start-up sequence once the script has loaded. */
+export async function startApp(pages: Partial<Record<PageName, PageModule>> & { dashboard: DashboardStartup }): Promise<void> {
+  registerPages(pages);
+  setUpSortableTables();
+  await waitForBackend();
+  setDisplayCurrency(await orFallback("GetCurrency", api.settings.currency(), "USD"));
+  loadRecords(pages.dashboard).catch((error: unknown) => console.error("drawing the records:", error));
+  await orFallback("AdoptLocalPlanMarks", pages.dashboard.adoptLegacyPlanMarks(), undefined);
+  Promise.resolve()
+    .then(() => pages.dashboard.show?.(true))
+    .catch((error: unknown) => console.error("loading the dashboard:", error));
+  void orFallback("GetToolSettings", api.settings.tools(), ALL_TOOLS_OFF).then(applyToolVisibility);
+
+  attachNavigation();
+  attachConfirmDialog();
+  attachGlobalEvents();
+  for (const page of allPageModules()) page.attach?.();
+  document.documentElement.dataset.started = "true";
+}

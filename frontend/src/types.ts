@@ -1,0 +1,168 @@
+// The records the page exchanges with the backend, with the JSON keys the
+// backend uses. Every list the backend returns is an array, never null.
+
+/** How often an amount comes back. Expenses and income each offer a subset. */
+export type Recurrence = "daily" | "weekly" | "biweekly" | "monthly" | "quarterly" | "yearly" | "once";
+
+export interface Expense {
+  id: string;
+  name: string;
+  amount: number;
+  recurrence: string;
+  /** Day of the month, or weekday 1 = Monday … 7 = Sunday for weekly ones; 0 = not set. */
+  dueDay: number;
+  /** Month 1–12 for yearly and quarterly expenses; 0 = not set. */
+  dueMonth: number;
+  active: boolean;
+  tagIDs: string[];
+}
+
+export interface Tag {
+  id: string;
+  name: string;
+  /** A colour as the colour picker gives it, such as "#6366f1". */
+  color: string;
+}
+
+export interface Income {
+  id: string;
+  name: string;
+  amount: number;
+  recurrence: string;
+  dueDay: number;
+  dueMonth: number;
+  active: boolean;
+}
+
+export interface BankAccount {
+  id: string;
+  name: string;
+  balance: number;
+  active: boolean;
+}
+
+export interface CreditCard {
+  id: string;
+  name: string;
+  limit: number;
+  balance: number;
+  /** Percent: 24.99 means 24.99 %; 0 = not given. */
+  apr: number;
+  /** From the statement; 0 = not given, the plan then estimates one. */
+  minPayment: number;
+  annualFee: number;
+  annualFeeMonth: number;
+  annualFeeDay: number;
+  dueDay: number;
+  statementDay: number;
+  active: boolean;
+}
+
+export type LoanType = "standard" | "bnpl";
+
+export interface Loan {
+  id: string;
+  name: string;
+  loanType: string;
+  /** Standard: the balance owed; buy now, pay later: what was left when last saved. */
+  balance: number;
+  apr: number;
+  /** Standard: the minimum monthly payment; buy now, pay later: the amount per payment. */
+  minPayment: number;
+  dueDay: number;
+  active: boolean;
+  totalInstallments: number;
+  installmentsPaid: number;
+  paymentAmount: number;
+  /** "weekly", "biweekly" or "monthly" for buy now, pay later plans. */
+  paymentFrequency: string;
+}
+
+export type PayFrequency = "" | "monthly" | "weekly" | "biweekly";
+
+export interface PaydaySettings {
+  /** Empty while no schedule has been set. */
+  frequency: string;
+  /** Monthly: day of month; weekly: weekday 1–7; biweekly: the first of two days of the month. */
+  day1: number;
+  /** Biweekly: the second day of the month; otherwise 0. */
+  day2: number;
+}
+
+export interface ToolSettings {
+  checks: boolean;
+  paydown: boolean;
+  hourlyRate: boolean;
+  homeAffordability: boolean;
+  negotiations: boolean;
+}
+
+export interface WindowState {
+  width: number;
+  height: number;
+  maximized: boolean;
+}
+
+export interface ClipboardImage {
+  mime: string;
+  /** The image's bytes as Base64, or null when the clipboard holds no image. */
+  data: string | null;
+}
+
+export interface NegotiationAccount {
+  id: string;
+  originalCreditor: string;
+  reference: string;
+  claimed: number;
+  resolved: boolean;
+}
+
+export interface NegotiationAttachment {
+  id: string;
+  entryId: string;
+  name: string;
+  mime: string;
+  /** Bytes of the content. */
+  size: number;
+  hasThumb: boolean;
+  createdAt: string;
+}
+
+export interface NegotiationEntry {
+  id: string;
+  negotiationId: string;
+  accountId: string;
+  /** YYYY-MM-DD */
+  date: string;
+  direction: string;
+  channel: string;
+  summary: string;
+  offerAmount: number;
+  offerPayments: number;
+  offerStatus: string;
+  deadline: string;
+  deadlineLabel: string;
+  deadlineDone: boolean;
+  createdAt: string;
+  attachments: NegotiationAttachment[];
+}
+
+export interface Negotiation {
+  id: string;
+  person: string;
+  collector: string;
+  accounts: NegotiationAccount[];
+  reference: string;
+  originalCreditor: string;
+  claimed: number;
+  status: string;
+  nextStep: string;
+  phone: string;
+  email: string;
+  address: string;
+  notes: string;
+  createdAt: string;
+  updatedAt: string;
+  /** Newest first. */
+  entries: NegotiationEntry[];
+}
