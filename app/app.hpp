@@ -11,6 +11,7 @@
 
 #include "app/bridge.hpp"
 #include "store/database.hpp"
+#include "records/records.hpp"
 #include "store/settings.hpp"
 #include "util/json.hpp"
 
@@ -64,6 +65,60 @@ public:
     bool SetTagVisibility(bool show);
     std::string GetStatementDismissed();
     std::string SetStatementDismissed(std::string signature);
+
+    // Expenses and tags (app/app_expenses.cpp).
+    std::vector<Expense> GetExpenses();
+    std::vector<Expense> AddExpense(std::string name, double amount, std::string recurrence, int dueDay,
+                                    int dueMonth, std::vector<std::string> tagIDs);
+    std::vector<Expense> UpdateExpense(std::string id, std::string name, double amount, std::string recurrence,
+                                       int dueDay, int dueMonth, std::vector<std::string> tagIDs);
+    std::vector<Expense> SetDueDay(std::string id, int dueDay);
+    std::vector<Expense> ToggleExpenseActive(std::string id);
+    std::vector<Expense> DeleteExpense(std::string id);
+    std::vector<Tag> GetTags();
+    std::vector<Tag> AddTag(std::string name, std::string color);
+    std::vector<Tag> UpdateTag(std::string id, std::string name, std::string color);
+    std::vector<Tag> DeleteTag(std::string id);
+
+    // Income (app/app_income.cpp).
+    std::vector<Income> GetIncome();
+    std::vector<Income> AddIncome(std::string name, double amount, std::string recurrence, int dueDay,
+                                  int dueMonth);
+    std::vector<Income> UpdateIncome(std::string id, std::string name, double amount, std::string recurrence,
+                                     int dueDay, int dueMonth);
+    std::vector<Income> SetIncomeDueDay(std::string id, int dueDay);
+    std::vector<Income> ToggleIncomeActive(std::string id);
+    std::vector<Income> DeleteIncome(std::string id);
+
+    // Bank accounts (app/app_bank_accounts.cpp).
+    std::vector<BankAccount> GetBankAccounts();
+    std::vector<BankAccount> AddBankAccount(std::string name, double balance);
+    std::vector<BankAccount> UpdateBankAccount(std::string id, std::string name, double balance);
+    std::vector<BankAccount> ToggleBankAccountActive(std::string id);
+    std::vector<BankAccount> DeleteBankAccount(std::string id);
+
+    // Credit cards (app/app_credit_cards.cpp).
+    std::vector<CreditCard> GetCreditCards();
+    std::vector<CreditCard> AddCreditCard(std::string name, double limit, double balance, double apr,
+                                          double minPayment, double annualFee, int dueDay, int statementDay,
+                                          int annualFeeMonth, int annualFeeDay);
+    std::vector<CreditCard> UpdateCreditCard(std::string id, std::string name, double limit, double balance,
+                                             double apr, double minPayment, double annualFee, int dueDay,
+                                             int statementDay, int annualFeeMonth, int annualFeeDay);
+    std::vector<CreditCard> ToggleCreditCardActive(std::string id);
+    std::vector<CreditCard> DeleteCreditCard(std::string id);
+
+    // Loans (app/app_loans.cpp).
+    std::vector<Loan> GetLoans();
+    std::vector<Loan> AddLoan(std::string name, std::string loanType, double balance, double apr, double minPayment,
+                              int dueDay, int totalInstallments, int installmentsPaid, double paymentAmount,
+                              std::string paymentFrequency);
+    std::vector<Loan> UpdateLoan(std::string id, std::string name, std::string loanType, double balance, double apr,
+                                 double minPayment, int dueDay, int totalInstallments, int installmentsPaid,
+                                 double paymentAmount, std::string paymentFrequency);
+    std::vector<Loan> MarkInstallmentPaid(std::string id);
+    std::vector<Loan> ToggleLoanActive(std::string id);
+    std::vector<Loan> DeleteLoan(std::string id);
 
     // The name the page proposed for the next print, normalised.
     std::string printFileName() const;

@@ -29,6 +29,43 @@ const Bridge<App>& App::bridge() {
         FENROW_BIND(SetTagVisibility);
         FENROW_BIND(GetStatementDismissed);
         FENROW_BIND(SetStatementDismissed);
+        // Expenses and tags
+        FENROW_BIND(GetExpenses);
+        FENROW_BIND(AddExpense);
+        FENROW_BIND(UpdateExpense);
+        FENROW_BIND(SetDueDay);
+        FENROW_BIND(ToggleExpenseActive);
+        FENROW_BIND(DeleteExpense);
+        FENROW_BIND(GetTags);
+        FENROW_BIND(AddTag);
+        FENROW_BIND(UpdateTag);
+        FENROW_BIND(DeleteTag);
+        // Income
+        FENROW_BIND(GetIncome);
+        FENROW_BIND(AddIncome);
+        FENROW_BIND(UpdateIncome);
+        FENROW_BIND(SetIncomeDueDay);
+        FENROW_BIND(ToggleIncomeActive);
+        FENROW_BIND(DeleteIncome);
+        // Bank accounts
+        FENROW_BIND(GetBankAccounts);
+        FENROW_BIND(AddBankAccount);
+        FENROW_BIND(UpdateBankAccount);
+        FENROW_BIND(ToggleBankAccountActive);
+        FENROW_BIND(DeleteBankAccount);
+        // Credit cards
+        FENROW_BIND(GetCreditCards);
+        FENROW_BIND(AddCreditCard);
+        FENROW_BIND(UpdateCreditCard);
+        FENROW_BIND(ToggleCreditCardActive);
+        FENROW_BIND(DeleteCreditCard);
+        // Loans
+        FENROW_BIND(GetLoans);
+        FENROW_BIND(AddLoan);
+        FENROW_BIND(UpdateLoan);
+        FENROW_BIND(MarkInstallmentPaid);
+        FENROW_BIND(ToggleLoanActive);
+        FENROW_BIND(DeleteLoan);
         return bridge;
     }();
     return bridge;

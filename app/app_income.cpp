@@ -1,0 +1,68 @@
+// App's income operations. Each change answers with the fresh list; a failure
+// is logged and answered with the list as it now stands. Without an open
+// database every operation answers an empty list and changes nothing.
+#include "app/app.hpp"
+#include "records/income.hpp"
+#include "util/log.hpp"
+
+namespace fenrow {
+namespace {
+
+std::vector<Income> noIncome() { return {}; }
+
+// Runs one change, logs its failure under the operation's name, then reads the list.
+template <class Change>
+std::vector<Income> changeIncome(Connection& db, const char* operation, Change&& change) {
+    if (auto changed = change(); !changed) logf("{}: {}", operation, changed.error());
+    return readIncome(db);
+}
+
+}  // namespace
+
+std::vector<Income> App::GetIncome() {
+    return withDatabase([](Connection& db) { return readIncome(db); }, noIncome);
+}
+
+std::vector<Income> App::AddIncome(std::string name, double amount, std::string recurrence, int dueDay,
+                                   int dueMonth) {
+    return withDatabase(
+        [&](Connection& db) {
+            return changeIncome(db, "AddIncome",
+                                [&] { return insertIncome(db, name, amount, recurrence, dueDay, dueMonth); });
+        },
+        noIncome);
+}
+
+std::vector<Income> App::UpdateIncome(std::string id, std::string name, double amount, std::string recurrence,
+                                      int dueDay, int dueMonth) {
+    return withDatabase(
+        [&](Connection& db) {
+            return changeIncome(db, "UpdateIncome",
+                                [&] { return updateIncome(db, id, name, amount, recurrence, dueDay, dueMonth); });
+        },
+        noIncome);
+}
+
+std::vector<Income> App::SetIncomeDueDay(std::string id, int dueDay) {
+    return withDatabase(
+        [&](Connection& db) {
+            return changeIncome(db, "SetIncomeDueDay", [&] { return setIncomeDueDay(db, id, dueDay); });
+        },
+        noIncome);
+}
+
+std::vector<Income> App::ToggleIncomeActive(std::string id) {
+    return withDatabase(
+        [&](Connection& db) {
+            return changeIncome(db, "ToggleIncomeActive", [&] { return toggleIncomeActive(db, id); });
+        },
+        noIncome);
+}
+
+std::vector<Income> App::DeleteIncome(std::string id) {
+    return withDatabase(
+        [&](Connection& db) { return changeIncome(db, "DeleteIncome", [&] { return deleteIncome(db, id); }); },
+        noIncome);
+}
+
+}  // namespace fenrow
