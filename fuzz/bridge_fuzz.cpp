@@ -1,0 +1,34 @@
+// Fuzzes the bridge with arbitrary operation names and argument texts against
+// an App holding an in-memory database. Any crash, sanitizer report or
+// exception escaping a call is a bug: a malformed call must get an error.
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "app/app.hpp"
+#include "store/schema.hpp"
+
+namespace {
+
+fenrow::App& fuzzedApp() {
+    static fenrow::App* app = [] {
+        auto* created = new fenrow::App();
+        if (auto opened = fenrow::openDBAt(":memory:")) created->useDatabase(*opened);
+        return created;
+    }();
+    return *app;
+}
+
+}  // namespace
+
+// Input: the operation name, a newline, then the JSON argument text.
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    std::string_view input(reinterpret_cast<const char*>(data), size);
+    auto newline = input.find('\n');
+    if (newline == std::string_view::npos) return 0;
+    std::string_view operation = input.substr(0, newline);
+    // Operations that end the process or touch the user's files are not fuzzed.
+    if (operation == "RestartApp" || operation == "SetDatabasePath" || operation == "SaveWindowState") return 0;
+    (void)fuzzedApp().call(operation, input.substr(newline + 1));
+    return 0;
+}
