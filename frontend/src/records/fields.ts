@@ -1,0 +1,44 @@
+// Reading and filling the fields of the record dialogs. Amounts are read as
+// typed amounts (thousands commas allowed); days and counts as whole numbers.
+import { byId, parseAmount } from "../shell";
+
+type Field = HTMLInputElement | HTMLSelectElement;
+
+const field = (id: string) => byId<Field>(id);
+
+/** The field's text with surrounding blanks removed. */
+export function readText(id: string): string {
+  return field(id).value.trim();
+}
+
+/** The field read as an amount: commas dropped, the leading number taken; 0 when there is none. */
+export function readAmount(id: string): number {
+  return parseAmount(field(id).value);
+}
+
+/** The field read as a whole number (a day, a month, a count); 0 when empty or not a number. */
+export function readWholeNumber(id: string): number {
+  const value = Number.parseInt(field(id).value.trim(), 10);
+  return Number.isFinite(value) ? value : 0;
+}
+
+/** Puts a value into a field; for a select, a value it does not offer selects its first choice. */
+export function setField(id: string, value: string | number): void {
+  const element = field(id);
+  const text = String(value);
+  if (element instanceof HTMLSelectElement && ![...element.options].some((option) => option.value === text)) {
+    element.selectedIndex = 0;
+    return;
+  }
+  element.value = text;
+}
+
+/** A number as a field shows it: empty when it is 0 (not set). */
+export function blankWhenZero(value: number): string {
+  return value ? String(value) : "";
+}
+
+/** Empties the fields. */
+export function clearFields(...ids: string[]): void {
+  for (const id of ids) field(id).value = "";
+}

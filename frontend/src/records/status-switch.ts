@@ -1,0 +1,25 @@
+// The status switch of a record row: on while the record is active; flipping
+// it pauses or resumes the record through the page's toggle operation.
+
+export const ACTIVE_TOOLTIP = "Active — click to pause";
+export const PAUSED_TOOLTIP = "Paused — click to resume";
+
+/** A table cell with the switch; `toggle` runs when the user flips it. */
+export function statusCell(active: boolean, recordName: string, toggle: () => unknown): HTMLTableCellElement {
+  const input = document.createElement("input");
+  input.type = "checkbox";
+  input.className = "switch";
+  input.setAttribute("role", "switch");
+  input.checked = active;
+  input.title = active ? ACTIVE_TOOLTIP : PAUSED_TOOLTIP;
+  input.setAttribute("aria-label", `${recordName}: ${active ? "active" : "paused"}`);
+  input.addEventListener("change", () => {
+    // The fresh list redraws the row; until then the switch cannot be flipped twice.
+    input.disabled = true;
+    void toggle();
+  });
+  const td = document.createElement("td");
+  td.className = "cell-status";
+  td.append(input);
+  return td;
+}

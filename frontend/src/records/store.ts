@@ -1,0 +1,67 @@
+// The record lists the pages keep in memory, and what is redrawn when one of
+// them changes. Every mutating backend operation answers with the fresh full
+// list of its kind; storing it here replaces the page's copy and redraws the
+// pages that show it or compute from it.
+import { currentPage, pageModule, state, type PageName } from "../shell";
+import type { BankAccount, CreditCard, Expense, Income, Loan, Tag } from "../types";
+
+export interface RecordLists {
+  expenses: Expense[];
+  income: Income[];
+  accounts: BankAccount[];
+  cards: CreditCard[];
+  loans: Loan[];
+  tags: Tag[];
+}
+export type RecordKind = keyof RecordLists;
+
+/**
+ * The pages drawn from each list, besides the page of the list itself. The
+ * expense page compares spending with income and debt payments, and filters
+ * by tag; the settings page shows the tag list.
+ */
+const DEPENDENT_PAGES: Record<RecordKind, PageName[]> = {
+  expenses: ["expenses"],
+  income: ["income", "expenses"],
+  accounts: ["accounts"],
+  cards: ["cards", "expenses"],
+  loans: ["loans", "expenses"],
+  tags: ["settings", "expenses"],
+};
+
+/** Pages that compute from every record list but are redrawn only while showing. */
+const REDRAWN_WHEN_SHOWING: PageName[] = ["health"];
+
+/** Replaces the page's copy of a list (a non-list answer counts as empty) and redraws what depends on it. */
+export function storeRecords<K extends RecordKind>(kind: K, list: RecordLists[K]): void {
+  (state as RecordLists)[kind] = Array.isArray(list) ? list : ([] as unknown as RecordLists[K]);
+  const pages = [...DEPENDENT_PAGES[kind], ...REDRAWN_WHEN_SHOWING.filter((page) => page === currentPage())];
+  for (const page of pages) {
+    try {
+      pageModule(page)?.redraw?.();
+    } catch (error) {
+      console.error(`redrawing ${page}:`, error);
+    }
+  }
+}
+
+/**
+ * Runs a backend operation that answers with a fresh list, stores the list
+ * and redraws. Returns false when the call itself failed (the bridge
+ * rejected it); the list in memory is then left as it was.
+ */
+export async function applyRecordChange<K extends RecordKind>(
+  kind: K,
+  label: string,
+  call: () => Promise<RecordLists[K]>,
+): Promise<boolean> {
+  let list: RecordLists[K];
+  try {
+    list = await call();
+  } catch (error) {
+    console.warn(`${label}:`, error);
+    return false;
+  }
+  storeRecords(kind, list);
+  return true;
+}
