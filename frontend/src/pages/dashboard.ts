@@ -6,7 +6,7 @@ export const dashboardPage: DashboardStartup = {
   async adoptLegacyPlanMarks() {
     // Marks that older versions kept in local storage are handed to the backend here.
   },
-  redrawPlan() {
+  redraw() {
     // The plan's periods are drawn here once a plan is loaded.
   },
 };

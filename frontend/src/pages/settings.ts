@@ -136,21 +136,27 @@ function toolSwitchState(): ToolSettings {
 }
 
 let toolSaveCount = 0;
-let storedTools: ToolSettings | undefined;
 
-async function saveToolSwitches(): Promise<void> {
+/**
+ * Stores all five switches after one of them changed, then paints what the
+ * store now holds. When the call fails, the changed switch flips back, so
+ * the switches never claim a state that was not stored.
+ */
+async function saveToolSwitches(changed: HTMLInputElement): Promise<void> {
   const wanted = toolSwitchState();
   const saveNumber = ++toolSaveCount;
+  let stored: ToolSettings;
   try {
-    const tools = await api.settings.saveTools(wanted.checks, wanted.paydown, wanted.hourlyRate, wanted.homeAffordability, wanted.negotiations);
-    storedTools = tools;
+    stored = await api.settings.saveTools(wanted.checks, wanted.paydown, wanted.hourlyRate, wanted.homeAffordability, wanted.negotiations);
   } catch (error) {
     console.warn("SaveToolSettings:", error);
+    if (saveNumber === toolSaveCount) changed.checked = !changed.checked;
+    return;
   }
   // Quick successive clicks: only the newest answer is painted.
-  if (saveNumber !== toolSaveCount || !storedTools) return;
-  showToolSwitches(storedTools);
-  applyToolVisibility(storedTools);
+  if (saveNumber !== toolSaveCount) return;
+  showToolSwitches(stored);
+  applyToolVisibility(stored);
 }
 
 function showCurrencyExample(): void {
@@ -188,10 +194,7 @@ async function loadPage(): Promise<void> {
     orFallback("GetTagVisibility", api.settings.tagVisibility(), state.showTags),
   ]);
   showSchedule(payday ?? NO_SCHEDULE);
-  if (tools) {
-    storedTools = tools;
-    showToolSwitches(tools);
-  }
+  if (tools) showToolSwitches(tools);
   if (currency !== undefined) choose(select("set-currency"), currency);
   showCurrencyExample();
   if (version !== undefined) byId("about-version").textContent = `v${version}`;
@@ -208,7 +211,10 @@ export const settingsPage: PageModule = {
       hideSavedNote();
     });
     byId("set-save-btn").addEventListener("click", () => void saveSchedule());
-    for (const [, id] of TOOL_SWITCHES) toggle(id).addEventListener("change", () => void saveToolSwitches());
+    for (const [, id] of TOOL_SWITCHES) {
+      const element = toggle(id);
+      element.addEventListener("change", () => void saveToolSwitches(element));
+    }
     select("set-currency").addEventListener("change", () => void changeCurrency());
     toggle("tags-visibility-toggle").addEventListener("change", () => void changeTagVisibility());
   },

@@ -11,12 +11,10 @@ import { allPageModules, pageModule, registerPages, type PageModule, type PageNa
 import { state } from "./state";
 import { setUpSortableTables } from "./tables";
 
-/** The hooks of the dashboard that start-up needs besides the common page ones. */
+/** The dashboard's hooks: the common page ones (redraw draws the plan when one is loaded) and one for start-up. */
 export interface DashboardStartup extends PageModule {
   /** Hands plan marks kept by older versions in local storage to the backend. */
   adoptLegacyPlanMarks(): Promise<void>;
-  /** Redraws the plan when one is loaded. */
-  redrawPlan(): void;
 }
 
 /** The answer of a backend call, or the fallback when the call fails (the page stays usable). */
@@ -60,7 +58,7 @@ async function loadRecords(dashboard: DashboardStartup): Promise<void> {
     store();
     pageModule(page)?.redraw?.();
   }
-  dashboard.redrawPlan();
+  dashboard.redraw?.();
 }
 
 /** Runs the start-up sequence once the script has loaded. */
