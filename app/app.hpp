@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/bridge.hpp"
+#include "plan/plan_data.hpp"
 #include "store/database.hpp"
 #include "records/records.hpp"
 #include "store/settings.hpp"
@@ -65,6 +66,10 @@ public:
     bool SetTagVisibility(bool show);
     std::string GetStatementDismissed();
     std::string SetStatementDismissed(std::string signature);
+
+    // Plan: generating the pay-period plan and reading it back (app/app_plan.cpp).
+    PlanData GeneratePlan(int count);
+    PlanData GetCurrentPlan();
 
     // Expenses and tags (app/app_expenses.cpp).
     std::vector<Expense> GetExpenses();

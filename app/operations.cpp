@@ -29,6 +29,9 @@ const Bridge<App>& App::bridge() {
         FENROW_BIND(SetTagVisibility);
         FENROW_BIND(GetStatementDismissed);
         FENROW_BIND(SetStatementDismissed);
+        // Plan
+        FENROW_BIND(GeneratePlan);
+        FENROW_BIND(GetCurrentPlan);
         // Expenses and tags
         FENROW_BIND(GetExpenses);
         FENROW_BIND(AddExpense);

@@ -1,0 +1,18 @@
+// App's plan operations: generating the pay-period plan and reading it back.
+// The clock is read here, once per call; everything below takes it as an argument.
+#include "app/app.hpp"
+#include "plan/generate.hpp"
+#include "plan/plan_store.hpp"
+
+namespace fenrow {
+
+PlanData App::GeneratePlan(int count) {
+    return withDatabase([&](Connection& db) { return generatePlan(db, count, Clock::now()); },
+                        [] { return PlanData{}; });
+}
+
+PlanData App::GetCurrentPlan() {
+    return withDatabase([](Connection& db) { return currentPlan(db); }, [] { return PlanData{}; });
+}
+
+}  // namespace fenrow

@@ -1,0 +1,134 @@
+// Plan generation.
+#include "plan/generate.hpp"
+
+#include <algorithm>
+
+#include "plan/due_dates.hpp"
+#include "plan/placement.hpp"
+#include "plan/plan_store.hpp"
+#include "plan/sources.hpp"
+#include "store/settings.hpp"
+#include "util/log.hpp"
+#include "util/uuid.hpp"
+
+namespace fenrow {
+
+namespace {
+
+PlanItem newItem(const char* kind, int week, const std::string& refId, std::string name,
+                 const std::string& recurrence, int dueDay, int dueMonth, double amount) {
+    return PlanItem{{}, kind, week, refId, std::move(name), recurrence, dueDay, dueMonth, 0, amount, false, false, {}};
+}
+
+// Orders the items by due date from the period start; equal dates keep their order.
+void sortByDueDate(std::vector<PlanItem>& items, Date periodStart) {
+    std::vector<std::pair<Date, PlanItem>> keyed;
+    keyed.reserve(items.size());
+    for (PlanItem& item : items) {
+        keyed.emplace_back(effectiveSortKey(periodStart, item.recurrence, item.dueDay, item.dueMonth), std::move(item));
+    }
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (std::size_t i = 0; i < items.size(); ++i) items[i] = std::move(keyed[i].second);
+}
+
+// Gives each item of a new plan its id and its position in its list.
+void numberItems(std::vector<PlanItem>& items) {
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        items[i].id = newUuid();
+        items[i].sortOrder = static_cast<int>(i);
+    }
+}
+
+// Deletes every plan and stores the new one, all or nothing. Each failure is
+// logged under the step that failed; the transaction then rolls back.
+Result<void> replacePlanTx(Connection& db, const StoredPlan& plan, const std::vector<PeriodItems>& items) {
+    auto transaction = Transaction::begin(db);
+    if (!transaction) {
+        logf("GeneratePlan: {}", transaction.error());
+        return fail(transaction.error());
+    }
+    if (auto cleared = db.exec("DELETE FROM plan_items; DELETE FROM plans"); !cleared) {
+        logf("GeneratePlan delete old plan: {}", cleared.error());
+        return cleared;
+    }
+    auto insertPlan = db.prepare("INSERT INTO plans (id, period_type, periods_json) VALUES (?, ?, ?)");
+    auto planInserted = insertPlan ? insertPlan->bindAll(plan.id, plan.periodType, encodePeriods(plan.periods)).run()
+                                   : Result<void>(fail(insertPlan.error()));
+    if (!planInserted) {
+        logf("GeneratePlan insert plan: {}", planInserted.error());
+        return planInserted;
+    }
+    auto writer = PlanItemWriter::prepare(db);
+    if (!writer) {
+        logf("GeneratePlan insert item: {}", writer.error());
+        return fail(writer.error());
+    }
+    for (const PeriodItems& period : items) {
+        for (const auto* list : {&period.expenses, &period.income}) {
+            for (const PlanItem& item : *list) {
+                if (auto inserted = writer->insert(plan.id, item); !inserted) {
+                    logf("GeneratePlan insert item: {}", inserted.error());
+                    return inserted;
+                }
+            }
+        }
+    }
+    if (auto committed = transaction->commit(); !committed) {
+        logf("GeneratePlan: {}", committed.error());
+        return committed;
+    }
+    return {};
+}
+
+}  // namespace
+
+std::vector<PeriodItems> placeItems(const std::vector<StoredPeriod>& periods, const std::vector<PlanSource>& sources,
+                                    const std::vector<Income>& income) {
+    std::vector<PeriodItems> placed(periods.size());
+    for (const PlanSource& source : sources) {
+        for (int index : sourcePeriods(periods, source)) {
+            placed[static_cast<std::size_t>(index)].expenses.push_back(newItem(
+                "expense", index, source.id, source.name, source.recurrence, source.dueDay, source.dueMonth,
+                source.amount));
+        }
+    }
+    for (const Income& pay : income) {
+        for (int index : assignPeriods(pay.recurrence, pay.dueDay, pay.dueMonth, periods)) {
+            placed[static_cast<std::size_t>(index)].income.push_back(newItem(
+                "income", index, pay.id, incomeItemName(pay), pay.recurrence, pay.dueDay, pay.dueMonth, pay.amount));
+        }
+    }
+    for (std::size_t i = 0; i < periods.size(); ++i) {
+        const auto start = parseDate(periods[i].start);
+        if (!start) continue;
+        sortByDueDate(placed[i].expenses, *start);
+        sortByDueDate(placed[i].income, *start);
+    }
+    return placed;
+}
+
+PlanData generatePlan(Connection& db, int count, Clock::time_point now) {
+    const PaydaySettings payday = readPaydaySettings(db);
+    if (payday.frequency.empty()) {
+        PlanData needsSettings;
+        needsSettings.needsSettings = true;
+        return needsSettings;
+    }
+    if (count < 1) count = 4;
+    if (count > maxPlanPeriods) {
+        logf("GeneratePlan: {} periods asked for, at most {} allowed", count, maxPlanPeriods);
+        return currentPlan(db);
+    }
+
+    StoredPlan plan{newUuid(), payday.frequency,
+                    computePeriods(payday.frequency, payday.day1, payday.day2, now, count)};
+    std::vector<PeriodItems> items = placeItems(plan.periods, expenseSources(db), activeIncome(db));
+    for (PeriodItems& period : items) {
+        numberItems(period.expenses);
+        numberItems(period.income);
+    }
+    (void)replacePlanTx(db, plan, items);
+    return currentPlan(db);
+}
+
+}  // namespace fenrow

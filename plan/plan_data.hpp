@@ -1,0 +1,56 @@
+// The plan as the page receives it: the plan header, its visible periods, and
+// the items of each period in display order. Member names are the JSON keys,
+// in the order the page sees them; every list is present, never null.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "util/json.hpp"
+
+namespace fenrow {
+
+// One stored row of plan_items. kind is "expense", "income" or "separator";
+// week is the period index in the plan's stored period list.
+struct PlanItem {
+    std::string id;
+    std::string kind;
+    int week = 0;
+    std::string refId;  // the record it came from; empty for items added by hand
+    std::string name;
+    std::string recurrence;
+    int dueDay = 0;
+    int dueMonth = 0;
+    int sortOrder = 0;
+    double amount = 0;
+    bool paid = false;
+    bool disabled = false;
+    std::string dueDate;  // where the item falls in its period, e.g. "Fri, Jan 2nd"; may be empty
+};
+FENROW_JSON_RECORD(PlanItem, id, kind, week, refId, name, recurrence, dueDay, dueMonth, sortOrder, amount, paid,
+                   disabled, dueDate)
+
+// One visible period. weekNum counts visible periods from 1; periodIdx is the
+// index every period operation takes.
+struct WeekData {
+    int weekNum = 0;
+    int periodIdx = 0;
+    std::string label;
+    bool modified = false;
+    std::vector<PlanItem> expenses;  // expenses and separators
+    std::vector<PlanItem> income;
+};
+FENROW_JSON_RECORD(WeekData, weekNum, periodIdx, label, modified, expenses, income)
+
+struct PlanData {
+    std::string id;
+    bool exists = false;
+    bool needsSettings = false;  // no plan can be made until a payday schedule is set
+    std::string periodType;
+    std::string dateRange;
+    double startingBalance = 0;  // the active bank accounts' balances
+    std::vector<WeekData> weeks;
+};
+FENROW_JSON_RECORD(PlanData, id, exists, needsSettings, periodType, dateRange, startingBalance, weeks)
+
+}  // namespace fenrow

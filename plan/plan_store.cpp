@@ -1,0 +1,189 @@
+// Reading and writing the stored plan's rows.
+#include "plan/plan_store.hpp"
+
+#include "plan/due_dates.hpp"
+#include "records/records.hpp"
+#include "store/settings.hpp"
+#include "util/log.hpp"
+#include "util/uuid.hpp"
+
+namespace fenrow {
+
+namespace {
+
+double activeBankBalance(Connection& db) {
+    double total = 0;
+    for (const BankAccount& account : readBankAccounts(db)) {
+        if (account.active) total += account.balance;
+    }
+    return total;
+}
+
+// The page's weeks for the visible periods, and for every period index the
+// week it shows in (or none for hidden periods).
+struct VisibleWeeks {
+    std::vector<WeekData> weeks;
+    std::vector<WeekData*> byPeriod;
+    std::vector<std::optional<PeriodDates>> dates;
+};
+
+VisibleWeeks visibleWeeks(const std::vector<StoredPeriod>& periods) {
+    VisibleWeeks visible;
+    for (std::size_t i = 0; i < periods.size(); ++i) {
+        if (periods[i].hidden()) continue;
+        visible.weeks.push_back(WeekData{static_cast<int>(visible.weeks.size()) + 1, static_cast<int>(i),
+                                         periods[i].label, periods[i].modified, {}, {}});
+    }
+    visible.byPeriod.assign(periods.size(), nullptr);
+    visible.dates.resize(periods.size());
+    for (WeekData& week : visible.weeks) {
+        const auto index = static_cast<std::size_t>(week.periodIdx);
+        visible.byPeriod[index] = &week;
+        visible.dates[index] = periodDates(periods[index]);
+    }
+    return visible;
+}
+
+Result<void> readItemsInto(Connection& db, const std::string& planId, VisibleWeeks& visible) {
+    auto query = db.prepare(
+        "SELECT id, kind, week, ref_id, name, recurrence, due_day, due_month, sort_order, amount, paid, disabled"
+        " FROM plan_items WHERE plan_id = ? ORDER BY week, sort_order, amount DESC, rowid");
+    if (!query) return fail(query.error());
+    query->bindAll(planId);
+    for (;;) {
+        auto row = query->step();
+        if (!row) return fail(row.error());
+        if (!*row) return {};
+        const std::int64_t week = query->integer(2);
+        if (week < 0 || week >= static_cast<std::int64_t>(visible.byPeriod.size())) continue;
+        WeekData* shownIn = visible.byPeriod[static_cast<std::size_t>(week)];
+        if (!shownIn) continue;
+        PlanItem item{query->text(0),
+                      query->text(1),
+                      static_cast<int>(week),
+                      query->text(3),
+                      query->text(4),
+                      query->text(5),
+                      static_cast<int>(query->integer(6)),
+                      static_cast<int>(query->integer(7)),
+                      static_cast<int>(query->integer(8)),
+                      query->real(9),
+                      query->integer(10) != 0,
+                      query->integer(11) != 0,
+                      {}};
+        if (const auto& dates = visible.dates[static_cast<std::size_t>(week)]) {
+            item.dueDate = actualDueDate(*dates, item.recurrence, item.dueDay, item.dueMonth);
+        }
+        (item.kind == "income" ? shownIn->income : shownIn->expenses).push_back(std::move(item));
+    }
+}
+
+}  // namespace
+
+Result<std::optional<StoredPlan>> readStoredPlan(Connection& db) {
+    auto query = db.prepare("SELECT id, period_type, periods_json FROM plans LIMIT 1");
+    if (!query) return fail(query.error());
+    auto row = query->step();
+    if (!row) return fail(row.error());
+    if (!*row) return std::optional<StoredPlan>();
+    StoredPlan plan{query->text(0), query->text(1), {}};
+    if (auto periods = decodePeriods(query->text(2))) plan.periods = std::move(*periods);
+    return std::optional(std::move(plan));
+}
+
+Result<PlanItemWriter> PlanItemWriter::prepare(Connection& db) {
+    auto statement = db.prepare(
+        "INSERT INTO plan_items (id, plan_id, week, kind, ref_id, name, recurrence, due_day, due_month,"
+        " sort_order, amount, paid, disabled) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    if (!statement) return fail(statement.error());
+    return PlanItemWriter(std::move(*statement));
+}
+
+Result<void> PlanItemWriter::insert(const std::string& planId, const PlanItem& item) {
+    (void)insert_.reset();
+    insert_.bindAll(item.id, planId, item.week, item.kind, item.refId, item.name, item.recurrence, item.dueDay,
+                    item.dueMonth, item.sortOrder, item.amount, item.paid, item.disabled);
+    return insert_.run();
+}
+
+PlanData currentPlan(Connection& db) {
+    auto stored = readStoredPlan(db);
+    if (!stored) {
+        logf("GetCurrentPlan: {}", stored.error());
+        return PlanData{};
+    }
+    if (!*stored) {
+        PlanData none;
+        none.needsSettings = readPaydaySettings(db).frequency.empty();
+        return none;
+    }
+    const StoredPlan& plan = **stored;
+    VisibleWeeks visible = visibleWeeks(plan.periods);
+    if (auto read = readItemsInto(db, plan.id, visible); !read) logf("GetCurrentPlan: {}", read.error());
+    PlanData data;
+    data.id = plan.id;
+    data.exists = true;
+    data.periodType = plan.periodType;
+    data.dateRange = planDateRange(plan.periods);
+    data.startingBalance = activeBankBalance(db);
+    data.weeks = std::move(visible.weeks);
+    return data;
+}
+
+void insertPlanRow(Connection& db, const std::string& planId, const std::vector<StoredPeriod>& periods,
+                   int periodIdx, const std::string& refId, const std::string& name, double amount,
+                   const std::string& recurrence, int dueDay, int dueMonth) {
+    if (periodIdx < 0 || periodIdx >= static_cast<int>(periods.size())) return;
+    const auto start = parseDate(periods[static_cast<std::size_t>(periodIdx)].start);
+    if (!start) {
+        logf("insertPlanRow: period {} has no valid start", periodIdx);
+        return;
+    }
+    const Date key = effectiveSortKey(*start, recurrence, dueDay, dueMonth);
+
+    struct ListedRow {
+        std::string id;
+        bool dueLater;
+    };
+    std::vector<ListedRow> rows;
+    {
+        auto query = db.prepare(
+            "SELECT id, kind, recurrence, due_day, due_month FROM plan_items"
+            " WHERE plan_id = ? AND week = ? AND kind IN ('expense', 'separator')"
+            " ORDER BY sort_order, amount DESC, rowid");
+        if (!query) return logf("insertPlanRow: {}", query.error());
+        query->bindAll(planId, periodIdx);
+        for (;;) {
+            auto row = query->step();
+            if (!row) return logf("insertPlanRow: {}", row.error());
+            if (!*row) break;
+            const bool later = query->text(1) == "expense" &&
+                               effectiveSortKey(*start, query->text(2), static_cast<int>(query->integer(3)),
+                                                static_cast<int>(query->integer(4))) > key;
+            rows.push_back(ListedRow{query->text(0), later});
+        }
+    }
+
+    std::size_t position = rows.size();
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        if (rows[k].dueLater) {
+            position = k;
+            break;
+        }
+    }
+    auto renumber = db.prepare("UPDATE plan_items SET sort_order = ? WHERE id = ?");
+    if (!renumber) return logf("insertPlanRow: {}", renumber.error());
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        (void)renumber->reset();
+        const auto order = static_cast<std::int64_t>(k < position ? k : k + 1);
+        if (auto done = renumber->bindAll(order, rows[k].id).run(); !done) logf("insertPlanRow: {}", done.error());
+    }
+
+    auto writer = PlanItemWriter::prepare(db);
+    if (!writer) return logf("insertPlanRow: {}", writer.error());
+    const PlanItem item{newUuid(), "expense", periodIdx, refId, name, recurrence, dueDay, dueMonth,
+                        static_cast<int>(position), amount, false, false, {}};
+    if (auto inserted = writer->insert(planId, item); !inserted) logf("insertPlanRow: {}", inserted.error());
+}
+
+}  // namespace fenrow
