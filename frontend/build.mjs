@@ -1,0 +1,33 @@
+// Bundles the page's script and style sheet into frontend/dist/assets, where
+// the program's build embeds them beside the markup and the other assets.
+import { build } from "esbuild";
+import { fileURLToPath } from "node:url";
+import path from "node:path";
+
+const root = path.dirname(fileURLToPath(import.meta.url));
+
+const shared = {
+  bundle: true,
+  minify: true,
+  sourcemap: false,
+  target: "es2020",
+  logLevel: "warning",
+  absWorkingDir: root,
+};
+
+await Promise.all([
+  build({
+    ...shared,
+    entryPoints: ["./src/main.ts"],
+    outfile: "dist/assets/app.js",
+    format: "iife",
+    platform: "browser",
+  }),
+  build({
+    ...shared,
+    entryPoints: ["./src/styles/app.css"],
+    outfile: "dist/assets/app.css",
+    // Fonts and images are referenced by their place in dist/assets, not bundled.
+    external: ["*.woff", "*.woff2", "*.ttf", "*.otf", "*.png", "*.jpg", "*.svg"],
+  }),
+]);

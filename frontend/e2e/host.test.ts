@@ -1,0 +1,140 @@
+// Browser mode end to end: the page loads in Chromium and reaches the backend
+// through window.fenrowBridge, the database is created at the current schema,
+// every request is answered or refused with the right status, and SIGTERM
+// runs the shutdown hook. (A rejecting operation's 422 is covered by
+// tests/api_reply_test.cpp until an operation that rejects exists.)
+import { execFileSync, spawnSync } from "node:child_process";
+import { existsSync, mkdirSync, writeFileSync } from "node:fs";
+import path from "node:path";
+import type { Browser } from "playwright-core";
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { fenrowBin, launchBrowser, startServer, type FenrowServer } from "./harness";
+
+describe("fenrow --serve", () => {
+  let server: FenrowServer;
+  let browser: Browser;
+
+  beforeAll(async () => {
+    server = await startServer();
+    browser = await launchBrowser();
+  });
+
+  afterAll(async () => {
+    await browser?.close();
+    await server?.stop();
+  });
+
+  it("shows the page, whose bridge answers IsReady, also after a reload", async () => {
+    const page = await browser.newPage();
+    const policyViolations: string[] = [];
+    page.on("console", (message) => {
+      if (message.text().includes("Content Security Policy")) policyViolations.push(message.text());
+    });
+
+    await page.goto(server.url);
+    const ready = await page.evaluate(() => window.fenrowBridge.call("IsReady", []));
+    expect(ready).toBe(true);
+    // The token leaves the address bar but stays with the tab.
+    expect(page.url()).not.toContain("token=");
+    await page.reload();
+    expect(await page.evaluate(() => window.fenrowBridge.call("GetVersion", []))).toMatch(/^\d+\.\d+\.\d+$/);
+
+    const rejection = await page.evaluate(() =>
+      window.fenrowBridge.call("NoSuchOperation", []).then(
+        () => "resolved",
+        (error: unknown) => (error instanceof Error ? error.message : "not an Error"),
+      ),
+    );
+    expect(rejection).toBe('unknown operation "NoSuchOperation"');
+    expect(policyViolations).toEqual([]);
+    await page.close();
+  });
+
+  it("creates the default database at schema version 18", async () => {
+    expect(await server.call("GetDBPath")).toBe(server.dbPath);
+    expect(existsSync(server.dbPath)).toBe(true);
+    const version = execFileSync("sqlite3", ["-readonly", server.dbPath, "SELECT value FROM schema_meta WHERE key = 'version'"], {
+      encoding: "utf8",
+    });
+    expect(version.trim()).toBe("18");
+  });
+
+  it("answers each request with the status its case calls for", async () => {
+    const host = `127.0.0.1:${server.port}`;
+    const bearer = `Bearer ${server.token}`;
+    const cases: Array<{ name: string; path: string; headers: Record<string, string>; body?: string; status: number; error?: RegExp }> = [
+      { name: "a call", path: "/api/IsReady", headers: { Host: host, Authorization: bearer }, body: "[]", status: 200 },
+      { name: "a call from our own page", path: "/api/IsReady", headers: { Host: host, Origin: server.origin, Authorization: bearer }, body: "[]", status: 200 },
+      { name: "an unknown operation", path: "/api/Nope", headers: { Host: host, Authorization: bearer }, body: "[]", status: 404, error: /unknown operation "Nope"/ },
+      { name: "malformed JSON", path: "/api/SetCurrency", headers: { Host: host, Authorization: bearer }, body: '["EUR"', status: 400, error: /not valid JSON/ },
+      { name: "a wrong argument type", path: "/api/SetCurrency", headers: { Host: host, Authorization: bearer }, body: "[42]", status: 400, error: /argument 1 must be a string/ },
+      { name: "no token", path: "/api/IsReady", headers: { Host: host }, body: "[]", status: 401 },
+      { name: "a wrong token", path: "/api/IsReady", headers: { Host: host, Authorization: `Bearer ${"0".repeat(64)}` }, body: "[]", status: 401 },
+      { name: "a rebound host name", path: "/api/IsReady", headers: { Host: `evil.example:${server.port}`, Authorization: bearer }, body: "[]", status: 403 },
+      { name: "another port", path: "/", headers: { Host: "127.0.0.1:1" }, status: 403 },
+      { name: "a foreign origin", path: "/api/IsReady", headers: { Host: host, Origin: "http://evil.example", Authorization: bearer }, body: "[]", status: 403 },
+      { name: "a missing page file", path: "/assets/none.js", headers: { Host: host }, status: 404 },
+    ];
+    for (const { name, path: requestPath, headers, body, status, error } of cases) {
+      const response = await server.request({ method: body === undefined ? "GET" : "POST", path: requestPath, headers, body });
+      expect(response.status, name).toBe(status);
+      expect(response.headers["access-control-allow-origin"], name).toBeUndefined();
+      if (status === 200) expect(response.body, name).toBe("true");
+      else expect(JSON.parse(response.body).error, name).toMatch(error ?? /./);
+    }
+    // Refusals are logged, never with the token.
+    expect(server.log()).toContain("refused POST");
+    expect(server.log()).not.toContain(server.token);
+  });
+
+  it("refuses a body above its 32 MiB limit", async () => {
+    const oversized = `["${"A".repeat(33 * 1024 * 1024)}"]`;
+    const response = await server.request({
+      method: "POST",
+      path: "/api/SetCurrency",
+      headers: { Host: `127.0.0.1:${server.port}`, Authorization: `Bearer ${server.token}` },
+      body: oversized,
+    });
+    expect(response.status).toBe(413);
+    expect(JSON.parse(response.body).error).toMatch(/larger than 32 MiB/);
+  });
+
+  it("serves the page and the host script with protective headers", async () => {
+    const host = `127.0.0.1:${server.port}`;
+    const page = await server.request({ path: "/", headers: { Host: host } });
+    expect(page.status).toBe(200);
+    expect(page.headers["content-type"]).toBe("text/html; charset=utf-8");
+    expect(page.headers["content-security-policy"]).toContain("script-src 'self'");
+    expect(page.headers["x-content-type-options"]).toBe("nosniff");
+
+    const script = await server.request({ path: "/host.js", headers: { Host: host } });
+    expect(script.headers["content-type"]).toBe("text/javascript; charset=utf-8");
+    expect(script.headers["cache-control"]).toBe("no-store");
+    expect(script.body).toContain("fenrowBridge");
+  });
+
+  // Last: it ends this file's server.
+  it("runs the shutdown hook on SIGTERM and exits with 0", async () => {
+    const opened = path.join(server.cacheHome, "Fenrow", "opened");
+    mkdirSync(opened, { recursive: true });
+    writeFileSync(path.join(opened, "statement.pdf"), "left open");
+
+    expect(await server.stop()).toBe(0);
+    expect(existsSync(opened)).toBe(false);
+  });
+});
+
+describe("fenrow's command line", () => {
+  it.each([
+    { args: ["--version"], status: 0, stdout: /^Fenrow \d+\.\d+\.\d+\n$/ },
+    { args: ["--help"], status: 0, stdout: /^Usage: fenrow \[--serve \[--port N\]\]/ },
+    { args: ["--frobnicate"], status: 2, stdout: /^$/ },
+    { args: ["--serve", "--port", "70000"], status: 2, stdout: /^$/ },
+    { args: ["--port", "8080"], status: 2, stdout: /^$/ },
+  ])("$args exits with $status", ({ args, status, stdout }) => {
+    const run = spawnSync(fenrowBin, args, { encoding: "utf8", timeout: 10_000 });
+    expect(run.status).toBe(status);
+    expect(run.stdout).toMatch(stdout);
+    if (status === 2) expect(run.stderr).toContain("Usage: fenrow");
+  });
+});

@@ -1,0 +1,53 @@
+// Chooses where browser mode's file dialogs get their answers from.
+#include "platform/http/serve_dialogs.hpp"
+
+#include <cstdlib>
+
+#include "platform/http/test_dialog_answers.hpp"
+#include "util/log.hpp"
+
+#if FENROW_HAVE_GTK_DIALOGS
+#include "platform/gtk/dialogs.hpp"
+#endif
+
+namespace fenrow {
+namespace {
+
+const char* kindName(FileDialogKind kind) { return kind == FileDialogKind::Open ? "open" : "save"; }
+
+bool displayAvailable() {
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (x11 && x11[0]) || (wayland && wayland[0]);
+}
+
+// The native dialogs come with the window host: the answer (a path or
+// cancelled), or nothing when no dialog can be shown at all. A build without
+// the window has none to offer.
+std::optional<std::optional<std::string>> nativeDialog(FileDialogKind kind, const FileDialogOptions& options) {
+#if FENROW_HAVE_GTK_DIALOGS
+    if (gtkDialogsAvailable()) return runGtkFileDialog(kind == FileDialogKind::Save, options);
+#else
+    (void)kind;
+    (void)options;
+#endif
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> answerFileDialog(FileDialogKind kind, const FileDialogOptions& options) {
+    if (auto file = testDialogAnswersFile()) {
+        auto answer = takeTestDialogAnswer(*file);
+        logf("dialog: {} {:?} answered from {}: {}", kindName(kind), options.title, *file,
+             answer ? *answer : std::string("cancelled"));
+        return answer;
+    }
+    if (displayAvailable()) {
+        if (auto answer = nativeDialog(kind, options)) return *answer;
+    }
+    logf("dialog: {} {:?} cannot be shown (no display); answered as cancelled", kindName(kind), options.title);
+    return std::nullopt;
+}
+
+}  // namespace fenrow

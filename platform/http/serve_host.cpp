@@ -1,0 +1,211 @@
+// Browser mode: serves the embedded page, the host script and the bridge on
+// 127.0.0.1 until SIGINT, SIGTERM or the page asks to quit or restart.
+#include <fcntl.h>
+#include <sys/socket.h>
+
+#include <httplib.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include <fmt/format.h>
+
+#include "platform/assets.hpp"
+#include "platform/hosts.hpp"
+#include "platform/http/access_token.hpp"
+#include "platform/http/api_reply.hpp"
+#include "platform/http/host_script.hpp"
+#include "platform/http/request_guard.hpp"
+#include "platform/http/serve_shell.hpp"
+#include "platform/http/stop_signal.hpp"
+#include "util/log.hpp"
+
+namespace fenrow {
+namespace {
+
+// A browser keeps up to six keep-alive connections per site, each holding a
+// worker while it stays open; this leaves room for several tabs and tools.
+constexpr std::size_t kWorkerThreads = 16;
+// The largest legitimate call carries a 20 MiB attachment in Base64 (about
+// 27 MiB) plus its entry.
+constexpr std::size_t kMaxRequestBytes = 32 * 1024 * 1024;
+// How long a restarted process waits for its predecessor to release the port.
+constexpr auto kPortHandoverLimit = std::chrono::seconds(10);
+
+constexpr const char* kJson = "application/json; charset=utf-8";
+
+// The page loads only its own script, style sheets, fonts and images; it draws
+// images from data: and blob: addresses and shows the camera in a <video>.
+constexpr const char* kPagePolicy =
+    "default-src 'self'; script-src 'self'; style-src 'self' 'unsafe-inline'; "
+    "img-src 'self' data: blob:; font-src 'self' data:; media-src 'self' blob: mediastream:; "
+    "connect-src 'self'; frame-src 'self' blob: data:; worker-src 'self' blob:; object-src 'none'; "
+    "base-uri 'none'; form-action 'none'; frame-ancestors 'none'";
+
+GuardedHeaders guardedHeaders(const httplib::Request& request) {
+    auto values = [&](const char* name) {
+        std::vector<std::string> found;
+        auto [first, last] = request.headers.equal_range(name);
+        for (auto it = first; it != last; ++it) found.push_back(it->second);
+        return found;
+    };
+    return {values("Host"), values("Origin"), values("Authorization")};
+}
+
+bool isApiPath(const std::string& path) { return path.rfind("/api/", 0) == 0; }
+
+void setPageHeaders(httplib::Response& response) {
+    response.set_header("Content-Security-Policy", kPagePolicy);
+    response.set_header("Referrer-Policy", "no-referrer");
+    response.set_header("Permissions-Policy", "camera=(self), microphone=(), geolocation=()");
+    response.set_header("Cache-Control", "no-cache");
+}
+
+// Answers requests that fail the request guard before their body is read.
+void refuseStrangers(httplib::Server& server, const ServerIdentity& identity) {
+    server.set_pre_routing_handler([&identity](const httplib::Request& request, httplib::Response& response) {
+        auto refused = refuseRequest(guardedHeaders(request), identity, isApiPath(request.path));
+        if (!refused) return httplib::Server::HandlerResponse::Unhandled;
+        logf("serve: refused {} {:?} with {}: {}", request.method, request.path, refused->status, refused->reason);
+        response.status = refused->status;
+        // The body may not have been read; the connection cannot be reused.
+        response.set_header("Connection", "close");
+        response.set_header("Cache-Control", "no-store");
+        response.set_content(errorBody(refused->status == 401 ? "missing or wrong access token" : "forbidden"), kJson);
+        return httplib::Server::HandlerResponse::Handled;
+    });
+}
+
+// Gives every error without a body of its own a JSON sentence.
+void explainErrors(httplib::Server& server) {
+    server.set_error_handler([](const httplib::Request& request, httplib::Response& response) {
+        if (!response.body.empty()) return;
+        std::string message = "not found";
+        if (response.status == 413) {
+            message = fmt::format("the request is larger than {} MiB", kMaxRequestBytes / (1024 * 1024));
+            logf("serve: refused {} {:?} with 413: body too large", request.method, request.path);
+        } else if (response.status != 404) {
+            message = fmt::format("the request failed with status {}", response.status);
+        }
+        response.set_header("Cache-Control", "no-store");
+        response.set_content(errorBody(message), kJson);
+    });
+}
+
+void serveBridge(httplib::Server& server, App& app) {
+    server.Post(R"(/api/([A-Za-z][A-Za-z0-9_]*))", [&app](const httplib::Request& request,
+                                                         httplib::Response& response) {
+        ApiReply reply = apiReplyFor(app.call(request.matches[1].str(), request.body));
+        response.status = reply.status;
+        response.set_header("Cache-Control", "no-store");
+        response.set_content(reply.body, kJson);
+    });
+}
+
+void servePage(httplib::Server& server) {
+    server.Get("/host.js", [](const httplib::Request&, httplib::Response& response) {
+        auto script = serveHostScript();
+        response.set_header("Cache-Control", "no-store");
+        response.set_content(script.data(), script.size(), "text/javascript; charset=utf-8");
+    });
+    server.Get(R"(/.*)", [](const httplib::Request& request, httplib::Response& response) {
+        const Asset* asset = findAsset(request.path);
+        if (!asset) {
+            response.status = 404;
+            return;
+        }
+        setPageHeaders(response);
+        response.set_content(asset->bytes.data(), asset->bytes.size(), std::string(asset->mime));
+    });
+}
+
+void configure(httplib::Server& server) {
+    server.new_task_queue = [] { return new httplib::ThreadPool(kWorkerThreads); };
+    server.set_payload_max_length(kMaxRequestBytes);
+    server.set_keep_alive_timeout(2);  // idle connections hold workers, and delay stopping
+    server.set_tcp_nodelay(true);
+    server.set_default_headers({{"X-Content-Type-Options", "nosniff"}});
+    // Only SO_REUSEADDR, so a restart can take the port while old connections
+    // linger; never SO_REUSEPORT, which would let two servers share one port.
+    server.set_socket_options([](socket_t socket) {
+        int yes = 1;
+        ::setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        ::fcntl(socket, F_SETFD, FD_CLOEXEC);
+    });
+}
+
+// Binds 127.0.0.1 on the port (any free one for 0) and answers the port, or
+// -1. A process taking over from its predecessor waits for the port to free up.
+int bindLoopback(httplib::Server& server, int port, bool takingOver) {
+    if (port == 0) return server.bind_to_any_port("127.0.0.1");
+    auto deadline = std::chrono::steady_clock::now() + kPortHandoverLimit;
+    while (!server.bind_to_port("127.0.0.1", port)) {
+        if (!takingOver || std::chrono::steady_clock::now() >= deadline) return -1;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return port;
+}
+
+int reportError(const std::string& message) {
+    std::fprintf(stderr, "Error: %s\n", message.c_str());
+    return 1;
+}
+
+}  // namespace
+
+int runServeHost(App& app, const ServeOptions& options) {
+    auto stop = StopSignal::install();
+    if (!stop) return reportError(stop.error());
+
+    std::string token = options.token;
+    if (token.empty()) {
+        auto fresh = newAccessToken();
+        if (!fresh) return reportError(fresh.error());
+        token = *fresh;
+    }
+
+    httplib::Server server;
+    configure(server);
+    // A token given by the caller means this process continues a restarted one.
+    int port = bindLoopback(server, options.port, !options.token.empty());
+    if (port <= 0) {
+        return reportError(options.port ? fmt::format("cannot listen on 127.0.0.1:{} (is the port in use?)", options.port)
+                                        : std::string("cannot listen on 127.0.0.1"));
+    }
+    ServerIdentity identity{port, token};
+    refuseStrangers(server, identity);
+    explainErrors(server);
+    serveBridge(server, app);
+    servePage(server);
+
+    // There is no document-ready moment on the server's side, so the
+    // DOM-ready hook (installPrintHook) has nothing to run here.
+    ServeShell shell(**stop, port, token);
+    app.startup(&shell);
+
+    std::atomic<bool> listenerEnded{false};
+    std::thread listener([&] {
+        server.listen_after_bind();
+        listenerEnded = true;
+        (*stop)->request();
+    });
+    // stop() only works on a running server: wait until it is.
+    while (!server.is_running() && !listenerEnded) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    bool listening = !listenerEnded;
+
+    if (listening) {
+        logf("serve: listening on http://127.0.0.1:{}/", port);
+        std::printf("http://127.0.0.1:%d/#token=%s\n", port, token.c_str());
+        std::fflush(stdout);
+        (*stop)->wait();
+        logf("serve: stopping");
+        server.stop();
+    }
+    listener.join();
+    app.shutdown();
+    return listening ? 0 : reportError(fmt::format("cannot listen on 127.0.0.1:{}", port));
+}
+
+}  // namespace fenrow

@@ -1,0 +1,26 @@
+// Browser mode's answers to what App asks of its host.
+#include "platform/http/serve_shell.hpp"
+
+#include "platform/http/restart_handover.hpp"
+#include "platform/http/serve_dialogs.hpp"
+#include "util/log.hpp"
+
+namespace fenrow {
+
+void ServeShell::quit() { stop_.request(); }
+
+// The successor waits for the port, which this process releases as it stops.
+void ServeShell::restart() {
+    if (auto started = startSuccessor(port_, token_); !started) logf("restart: {}", started.error());
+    quit();
+}
+
+std::optional<std::string> ServeShell::openFileDialog(const FileDialogOptions& options) {
+    return answerFileDialog(FileDialogKind::Open, options);
+}
+
+std::optional<std::string> ServeShell::saveFileDialog(const FileDialogOptions& options) {
+    return answerFileDialog(FileDialogKind::Save, options);
+}
+
+}  // namespace fenrow
