@@ -1,0 +1,203 @@
+// The page frame against a real `fenrow --serve`: navigation and headings,
+// the remembered table sort (and garbage under its storage key), window-size
+// reporting, web links, and a backend that fails some calls.
+import { readFile } from "node:fs/promises";
+import path from "node:path";
+import type { Browser, Page } from "playwright-core";
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { launchBrowser, startServer } from "./harness";
+
+type Server = Awaited<ReturnType<typeof startServer>>;
+
+let server: Server;
+let browser: Browser;
+
+beforeAll(async () => {
+  server = await startServer();
+  browser = await launchBrowser();
+});
+
+afterAll(async () => {
+  await browser?.close();
+  await server?.stop();
+});
+
+async function openPage(options: { width?: number; height?: number; initScript?: string } = {}): Promise<Page> {
+  const context = await browser.newContext({ viewport: { width: options.width ?? 1440, height: options.height ?? 800 } });
+  const page = await context.newPage();
+  if (options.initScript) await page.addInitScript(options.initScript);
+  await page.goto(server.url);
+  await page.waitForSelector("html[data-started]");
+  return page;
+}
+
+async function reload(page: Page): Promise<void> {
+  await page.reload();
+  await page.waitForSelector("html[data-started]");
+}
+
+/** The pages every household has; the tool pages appear only when switched on. */
+const ALWAYS_SHOWN = [
+  ["dashboard", "Dashboard"],
+  ["health", "Financial Health"],
+  ["expenses", "Expenses"],
+  ["income", "Income"],
+  ["accounts", "Accounts"],
+  ["cards", "Credit Cards"],
+  ["loans", "Loans"],
+  ["settings", "Settings"],
+] as const;
+
+describe("navigation", () => {
+  it("shows one page at a time with its heading in capitals and its breadcrumb", async () => {
+    const page = await openPage();
+    expect(await page.title()).toBe("Fenrow");
+    expect(await page.textContent("#page-heading")).toBe("DASHBOARD");
+    for (const [name, title] of ALWAYS_SHOWN) {
+      await page.click(`.nav-item[data-page="${name}"]`);
+      expect(await page.textContent("#page-heading")).toBe(title.toUpperCase());
+      expect(await page.textContent("#breadcrumb-leaf")).toBe(title);
+      const shown = await page.$$eval("#content > .page", (pages) => pages.filter((p) => !(p as HTMLElement).hidden).map((p) => p.id));
+      expect(shown).toEqual([`page-${name}`]);
+      const active = await page.$$eval(".nav-item.active", (items) => items.map((i) => [(i as HTMLElement).dataset.page, i.getAttribute("aria-current")]));
+      expect(active).toEqual([[name, "page"]]);
+    }
+    await page.context().close();
+  });
+
+  it("is reachable from the keyboard", async () => {
+    const page = await openPage();
+    await page.focus('.nav-item[data-page="income"]');
+    await page.keyboard.press("Enter");
+    expect(await page.textContent("#page-heading")).toBe("INCOME");
+    await page.keyboard.press("Tab");
+    await page.keyboard.press("Enter"); // the next entry: Accounts
+    expect(await page.textContent("#page-heading")).toBe("ACCOUNTS");
+    await page.context().close();
+  });
+});
+
+describe("table sort", () => {
+  const storedSort = (page: Page) => page.evaluate(() => JSON.parse(localStorage.getItem("fenrow:tableSort") ?? "null"));
+  const sortedHeaders = (page: Page, table: string) =>
+    page.$$eval(`#${table} th[aria-sort]`, (cells) => cells.map((c) => [(c as HTMLElement).dataset.sort, c.getAttribute("aria-sort")]));
+
+  const reloadOnExpenses = async (page: Page) => {
+    await reload(page);
+    await page.click('.nav-item[data-page="expenses"]');
+  };
+
+  it("cycles the expense amount column and keeps each state across a reload", async () => {
+    await server.call("AddExpense", ["Rent", 1200, "monthly", 1, 0, []]);
+    const page = await openPage();
+    await page.click('.nav-item[data-page="expenses"]');
+    expect(await sortedHeaders(page, "exp-table")).toEqual([["amount", "descending"]]);
+
+    await page.click('#exp-table th[data-sort="amount"] .th-sort');
+    expect(await sortedHeaders(page, "exp-table")).toEqual([["amount", "ascending"]]);
+    expect((await storedSort(page)).exp).toEqual({ key: "amount", dir: "asc" });
+    await reloadOnExpenses(page);
+    expect(await sortedHeaders(page, "exp-table")).toEqual([["amount", "ascending"]]);
+
+    await page.click('#exp-table th[data-sort="amount"] .th-sort');
+    expect(await sortedHeaders(page, "exp-table")).toEqual([]);
+    expect((await storedSort(page)).exp.key).toBeNull();
+    await reloadOnExpenses(page);
+    expect(await sortedHeaders(page, "exp-table")).toEqual([]);
+
+    await page.click('#exp-table th[data-sort="amount"] .th-sort');
+    expect(await sortedHeaders(page, "exp-table")).toEqual([["amount", "descending"]]);
+    const classes = await page.getAttribute('#exp-table th[data-sort="amount"]', "class");
+    expect(classes).toContain("th-sorted-desc");
+    await page.context().close();
+  });
+
+  it("ignores garbage under the storage key and entries that do not fit their table", async () => {
+    const page = await openPage();
+    await page.evaluate(() => localStorage.setItem("fenrow:tableSort", "{definitely not json"));
+    await reload(page);
+    expect(await sortedHeaders(page, "exp-table")).toEqual([["amount", "descending"]]);
+    expect(await sortedHeaders(page, "cc-table")).toEqual([]);
+
+    await page.evaluate(() =>
+      localStorage.setItem("fenrow:tableSort", JSON.stringify({ exp: { key: "limit", dir: "asc" }, cc: { key: "apr", dir: "asc" }, loan: 7 })),
+    );
+    await reload(page);
+    expect(await sortedHeaders(page, "exp-table")).toEqual([["amount", "descending"]]);
+    expect(await sortedHeaders(page, "cc-table")).toEqual([["apr", "ascending"]]);
+    expect(await sortedHeaders(page, "loan-table")).toEqual([]);
+
+    // A click writes a whole, valid state again.
+    await page.click('.nav-item[data-page="expenses"]');
+    await page.click('#exp-table th[data-sort="name"] .th-sort');
+    const stored = await storedSort(page);
+    expect(stored.exp).toEqual({ key: "name", dir: "asc" });
+    expect(stored.cc).toEqual({ key: "apr", dir: "asc" });
+    expect(stored.loan).toEqual({ key: null, dir: "asc" });
+    await page.context().close();
+  });
+});
+
+describe("the window", () => {
+  it("reports its size once resizing has settled", async () => {
+    const page = await openPage({ width: 1200, height: 760 });
+    await page.setViewportSize({ width: 1000, height: 700 });
+    const windowFile = path.join(server.configHome, "Fenrow", "window.json");
+    await expect.poll(async () => JSON.parse(await readFile(windowFile, "utf8").catch(() => "null")), { timeout: 5000 })
+      .toMatchObject({ width: 1000, height: 700 });
+    await page.context().close();
+  });
+
+  it("opens web links in a browser tab of their own rather than leaving the page", async () => {
+    const page = await openPage();
+    await page.context().route("https://fenrow.app/**", (route) => route.fulfill({ contentType: "text/html", body: "<title>Support</title>" }));
+    await page.click('.nav-item[data-page="settings"]');
+    const before = page.url();
+    const [opened] = await Promise.all([page.context().waitForEvent("page"), page.click(".card-support a")]);
+    await opened.waitForLoadState();
+    expect(opened.url()).toBe("https://fenrow.app/support");
+    expect(page.url()).toBe(before);
+    await page.context().close();
+  });
+});
+
+describe("a failing backend", () => {
+  it("leaves the page usable when record, settings and save calls fail", async () => {
+    const failing = ["GetCurrency", "GetExpenses", "GetTags", "GetToolSettings", "GetPaydaySettings", "SaveToolSettings"];
+    const failed: string[] = [];
+    const context = await browser.newContext({ viewport: { width: 1440, height: 800 } });
+    // The backend answers these operations with an error, as it does when it cannot serve them.
+    await context.route(/\/api\/(\w+)$/, (route) => {
+      const operation = /\/api\/(\w+)$/.exec(route.request().url())?.[1] ?? "";
+      if (!failing.includes(operation)) return route.fallback();
+      failed.push(operation);
+      return route.fulfill({ status: 500, contentType: "application/json", body: JSON.stringify({ error: "the backend is not answering" }) });
+    });
+    const page = await context.newPage();
+    await page.goto(server.url);
+    await page.waitForSelector("html[data-started]");
+    expect(failed).toEqual(expect.arrayContaining(["GetCurrency", "GetExpenses", "GetTags", "GetToolSettings"]));
+
+    await page.click('.nav-item[data-page="settings"]');
+    expect(await page.textContent("#page-heading")).toBe("SETTINGS");
+    await page.waitForFunction(() => document.getElementById("about-version")?.textContent !== "—");
+    expect(await page.textContent("#set-currency-example")).toBe("e.g. $1,234.56");
+    expect(await page.inputValue("#set-frequency")).toBe("");
+
+    // A tool switch whose save fails flips back and leaves the sidebar alone.
+    await page.click("#tool-checks-toggle");
+    await expect.poll(() => failed.includes("SaveToolSettings")).toBe(true);
+    await expect.poll(() => page.isChecked("#tool-checks-toggle")).toBe(false);
+    expect(await page.isHidden("#nav-item-checks")).toBe(true);
+
+    // Everything else still works.
+    await page.selectOption("#set-frequency", "monthly");
+    await page.selectOption("#set-day-monthly", "15");
+    await page.click("#set-save-btn");
+    await page.waitForSelector("#set-saved", { state: "visible" });
+    expect(await server.call("GetPaydaySettings", [])).toEqual({ frequency: "monthly", day1: 15, day2: 0 });
+    await page.click('.nav-item[data-page="loans"]');
+    expect(await page.textContent("#page-heading")).toBe("LOANS");
+    await context.close();
+  });
+});
