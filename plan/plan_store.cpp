@@ -20,10 +20,10 @@ double activeBankBalance(Connection& db) {
 }
 
 // The page's weeks for the visible periods, and for every period index the
-// week it shows in (or none for hidden periods).
+// position of the week it shows in (-1 for hidden periods) and its dates.
 struct VisibleWeeks {
     std::vector<WeekData> weeks;
-    std::vector<WeekData*> byPeriod;
+    std::vector<int> weekOfPeriod;
     std::vector<std::optional<PeriodDates>> dates;
 };
 
@@ -34,11 +34,11 @@ VisibleWeeks visibleWeeks(const std::vector<StoredPeriod>& periods) {
         visible.weeks.push_back(WeekData{static_cast<int>(visible.weeks.size()) + 1, static_cast<int>(i),
                                          periods[i].label, periods[i].modified, {}, {}});
     }
-    visible.byPeriod.assign(periods.size(), nullptr);
+    visible.weekOfPeriod.assign(periods.size(), -1);
     visible.dates.resize(periods.size());
-    for (WeekData& week : visible.weeks) {
-        const auto index = static_cast<std::size_t>(week.periodIdx);
-        visible.byPeriod[index] = &week;
+    for (std::size_t w = 0; w < visible.weeks.size(); ++w) {
+        const auto index = static_cast<std::size_t>(visible.weeks[w].periodIdx);
+        visible.weekOfPeriod[index] = static_cast<int>(w);
         visible.dates[index] = periodDates(periods[index]);
     }
     return visible;
@@ -55,9 +55,9 @@ Result<void> readItemsInto(Connection& db, const std::string& planId, VisibleWee
         if (!row) return fail(row.error());
         if (!*row) return {};
         const std::int64_t week = query->integer(2);
-        if (week < 0 || week >= static_cast<std::int64_t>(visible.byPeriod.size())) continue;
-        WeekData* shownIn = visible.byPeriod[static_cast<std::size_t>(week)];
-        if (!shownIn) continue;
+        if (week < 0 || week >= static_cast<std::int64_t>(visible.weekOfPeriod.size())) continue;
+        const int shownIn = visible.weekOfPeriod[static_cast<std::size_t>(week)];
+        if (shownIn < 0) continue;
         PlanItem item{query->text(0),
                       query->text(1),
                       static_cast<int>(week),
@@ -74,8 +74,60 @@ Result<void> readItemsInto(Connection& db, const std::string& planId, VisibleWee
         if (const auto& dates = visible.dates[static_cast<std::size_t>(week)]) {
             item.dueDate = actualDueDate(*dates, item.recurrence, item.dueDay, item.dueMonth);
         }
-        (item.kind == "income" ? shownIn->income : shownIn->expenses).push_back(std::move(item));
+        WeekData& target = visible.weeks[static_cast<std::size_t>(shownIn)];
+        (item.kind == "income" ? target.income : target.expenses).push_back(std::move(item));
     }
+}
+
+// One row of a period's expense list (expenses and separators) in display
+// order, with its sort key when it is a dated expense.
+struct ListedRow {
+    std::string id;
+    std::optional<Date> expenseKey;  // none for separators
+};
+
+Result<std::vector<ListedRow>> readExpenseList(Connection& db, const std::string& planId, int periodIdx,
+                                               Date periodStart) {
+    auto query = db.prepare(
+        "SELECT id, kind, recurrence, due_day, due_month FROM plan_items"
+        " WHERE plan_id = ? AND week = ? AND kind IN ('expense', 'separator')"
+        " ORDER BY sort_order, amount DESC, rowid");
+    if (!query) return fail(query.error());
+    query->bindAll(planId, periodIdx);
+    std::vector<ListedRow> rows;
+    for (;;) {
+        auto row = query->step();
+        if (!row) return fail(row.error());
+        if (!*row) return rows;
+        ListedRow listed{query->text(0), std::nullopt};
+        if (query->text(1) == "expense") {
+            listed.expenseKey = effectiveSortKey(periodStart, query->text(2), static_cast<int>(query->integer(3)),
+                                                 static_cast<int>(query->integer(4)));
+        }
+        rows.push_back(std::move(listed));
+    }
+}
+
+// Puts the item before the first expense due later than itself (hand-added
+// items sort at the period start, so they never count as later) and shifts
+// the rows after it down by one.
+Result<void> insertIntoExpenseList(Connection& db, const std::string& planId, const std::vector<ListedRow>& rows,
+                                   PlanItem item, Date periodStart) {
+    const Date key = effectiveSortKey(periodStart, item.recurrence, item.dueDay, item.dueMonth);
+    std::size_t position = 0;
+    while (position < rows.size() && !(rows[position].expenseKey && *rows[position].expenseKey > key)) ++position;
+
+    auto renumber = db.prepare("UPDATE plan_items SET sort_order = ? WHERE id = ?");
+    if (!renumber) return fail(renumber.error());
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        (void)renumber->reset();
+        const auto order = static_cast<std::int64_t>(k < position ? k : k + 1);
+        if (auto done = renumber->bindAll(order, rows[k].id).run(); !done) return done;
+    }
+    auto writer = PlanItemWriter::prepare(db);
+    if (!writer) return fail(writer.error());
+    item.sortOrder = static_cast<int>(position);
+    return writer->insert(planId, item);
 }
 
 }  // namespace
@@ -139,51 +191,12 @@ void insertPlanRow(Connection& db, const std::string& planId, const std::vector<
         logf("insertPlanRow: period {} has no valid start", periodIdx);
         return;
     }
-    const Date key = effectiveSortKey(*start, recurrence, dueDay, dueMonth);
 
-    struct ListedRow {
-        std::string id;
-        bool dueLater;
-    };
-    std::vector<ListedRow> rows;
-    {
-        auto query = db.prepare(
-            "SELECT id, kind, recurrence, due_day, due_month FROM plan_items"
-            " WHERE plan_id = ? AND week = ? AND kind IN ('expense', 'separator')"
-            " ORDER BY sort_order, amount DESC, rowid");
-        if (!query) return logf("insertPlanRow: {}", query.error());
-        query->bindAll(planId, periodIdx);
-        for (;;) {
-            auto row = query->step();
-            if (!row) return logf("insertPlanRow: {}", row.error());
-            if (!*row) break;
-            const bool later = query->text(1) == "expense" &&
-                               effectiveSortKey(*start, query->text(2), static_cast<int>(query->integer(3)),
-                                                static_cast<int>(query->integer(4))) > key;
-            rows.push_back(ListedRow{query->text(0), later});
-        }
-    }
-
-    std::size_t position = rows.size();
-    for (std::size_t k = 0; k < rows.size(); ++k) {
-        if (rows[k].dueLater) {
-            position = k;
-            break;
-        }
-    }
-    auto renumber = db.prepare("UPDATE plan_items SET sort_order = ? WHERE id = ?");
-    if (!renumber) return logf("insertPlanRow: {}", renumber.error());
-    for (std::size_t k = 0; k < rows.size(); ++k) {
-        (void)renumber->reset();
-        const auto order = static_cast<std::int64_t>(k < position ? k : k + 1);
-        if (auto done = renumber->bindAll(order, rows[k].id).run(); !done) logf("insertPlanRow: {}", done.error());
-    }
-
-    auto writer = PlanItemWriter::prepare(db);
-    if (!writer) return logf("insertPlanRow: {}", writer.error());
-    const PlanItem item{newUuid(), "expense", periodIdx, refId, name, recurrence, dueDay, dueMonth,
-                        static_cast<int>(position), amount, false, false, {}};
-    if (auto inserted = writer->insert(planId, item); !inserted) logf("insertPlanRow: {}", inserted.error());
+    const PlanItem item{newUuid(), "expense", periodIdx, refId, name, recurrence, dueDay, dueMonth, 0, amount,
+                        false, false, {}};
+    auto rows = readExpenseList(db, planId, periodIdx, *start);
+    auto inserted = rows ? insertIntoExpenseList(db, planId, *rows, item, *start) : Result<void>(fail(rows.error()));
+    if (!inserted) logf("insertPlanRow: {}", inserted.error());
 }
 
 }  // namespace fenrow
