@@ -3,7 +3,7 @@
 // dialog, reading its fields, the table cells (status switch, name, money,
 // badges, row actions, the inline due day), the name search and the
 // statistic cards. Record pages import from here.
-export { applyRecordChange, storeRecords, type RecordKind, type RecordLists } from "./store";
+export { applyRecordChange, onRecordsStored, storeRecords, type RecordKind, type RecordLists } from "./store";
 export { RecordDialog, type RecordDialogOptions } from "./dialog";
 export { blankWhenZero, clearFields, readAmount, readText, readWholeNumber, setField } from "./fields";
 export { actionsCell, badge, cell, dash, editDeleteActions, moneyCell, nameCell, span, type RowAction } from "./cells";

@@ -18,7 +18,7 @@ export type RecordKind = keyof RecordLists;
 /**
  * The pages drawn from each list, besides the page of the list itself. The
  * expense page compares spending with income and debt payments, and filters
- * by tag; the settings page shows the tag list.
+ * by tag.
  */
 const DEPENDENT_PAGES: Record<RecordKind, PageName[]> = {
   expenses: ["expenses"],
@@ -26,29 +26,45 @@ const DEPENDENT_PAGES: Record<RecordKind, PageName[]> = {
   accounts: ["accounts"],
   cards: ["cards", "expenses"],
   loans: ["loans", "expenses"],
-  tags: ["settings", "expenses"],
+  tags: ["expenses"],
 };
 
 /** Pages that compute from every record list but are redrawn only while showing. */
 const REDRAWN_WHEN_SHOWING: PageName[] = ["health"];
 
+const storedListeners: Array<{ kind: RecordKind; redraw: () => void }> = [];
+
+/**
+ * Adds something to redraw whenever a list of this kind is stored, for what
+ * is not a page of its own (the tag list on the settings page, the plan).
+ */
+export function onRecordsStored(kind: RecordKind, redraw: () => void): void {
+  storedListeners.push({ kind, redraw });
+}
+
+function redrawSafely(label: string, redraw: () => void): void {
+  try {
+    redraw();
+  } catch (error) {
+    console.error(`redrawing ${label}:`, error);
+  }
+}
+
 /** Replaces the page's copy of a list (a non-list answer counts as empty) and redraws what depends on it. */
 export function storeRecords<K extends RecordKind>(kind: K, list: RecordLists[K]): void {
   (state as RecordLists)[kind] = Array.isArray(list) ? list : ([] as unknown as RecordLists[K]);
   const pages = [...DEPENDENT_PAGES[kind], ...REDRAWN_WHEN_SHOWING.filter((page) => page === currentPage())];
-  for (const page of pages) {
-    try {
-      pageModule(page)?.redraw?.();
-    } catch (error) {
-      console.error(`redrawing ${page}:`, error);
-    }
+  for (const page of pages) redrawSafely(page, () => pageModule(page)?.redraw?.());
+  for (const listener of storedListeners) {
+    if (listener.kind === kind) redrawSafely(kind, listener.redraw);
   }
 }
 
 /**
  * Runs a backend operation that answers with a fresh list, stores the list
  * and redraws. Returns false when the call itself failed (the bridge
- * rejected it); the list in memory is then left as it was.
+ * rejected it): the list in memory is kept and redrawn, so a switch or a
+ * field the user just changed shows what is stored again.
  */
 export async function applyRecordChange<K extends RecordKind>(
   kind: K,
@@ -60,6 +76,7 @@ export async function applyRecordChange<K extends RecordKind>(
     list = await call();
   } catch (error) {
     console.warn(`${label}:`, error);
+    storeRecords(kind, (state as RecordLists)[kind]);
     return false;
   }
   storeRecords(kind, list);

@@ -1,0 +1,65 @@
+// What the record-page tests share: a household emptied or filled through
+// the backend, opening a page once its lists have been drawn, and reading
+// tables, statistic cards and the dialogs' error lines as text.
+import type { Page } from "playwright-core";
+import type { FenrowServer } from "./harness";
+
+const KINDS: Array<[list: string, remove: string]> = [
+  ["GetExpenses", "DeleteExpense"],
+  ["GetIncome", "DeleteIncome"],
+  ["GetBankAccounts", "DeleteBankAccount"],
+  ["GetCreditCards", "DeleteCreditCard"],
+  ["GetLoans", "DeleteLoan"],
+  ["GetTags", "DeleteTag"],
+];
+
+/** Deletes every record (a new database starts with sample expenses). */
+export async function emptyHousehold(server: FenrowServer): Promise<void> {
+  for (const [list, remove] of KINDS) {
+    for (const record of (await server.call(list)) as Array<{ id: string }>) await server.call(remove, [record.id]);
+  }
+}
+
+/** Loads the page afresh (so it reads what the backend holds) and opens one of its pages. */
+export async function openPage(page: Page, name: string): Promise<void> {
+  await page.reload();
+  await page.waitForSelector("html[data-started]");
+  await showPage(page, name);
+}
+
+/** Switches to a page by its sidebar entry, without reloading. */
+export async function showPage(page: Page, name: string): Promise<void> {
+  await page.click(`.nav-item[data-page="${name}"]`);
+  await page.waitForSelector(`#page-${name}:not([hidden])`);
+}
+
+/** The text of each cell of each body row of a table as shown, blanks squeezed. */
+export function tableRows(page: Page, tableId: string): Promise<string[][]> {
+  return page.$$eval(`#${tableId} tbody tr`, (rows) =>
+    rows.map((row) =>
+      Array.from((row as HTMLTableRowElement).cells).map((cell) => cell.innerText.replace(/\s+/g, " ").trim()),
+    ),
+  );
+}
+
+/** The names in a table's rows, in the order shown. */
+export function rowNames(page: Page, tableId: string): Promise<string[]> {
+  return page.$$eval(`#${tableId} tbody .record-name`, (names) => names.map((name) => name.textContent ?? ""));
+}
+
+/** The row whose name is exactly this text. */
+export function rowOf(page: Page, tableId: string, name: string) {
+  return page.locator(`#${tableId} tbody tr`).filter({ has: page.locator(".record-name", { hasText: name }) }).first();
+}
+
+/** The texts of the error lines showing inside an element. */
+export function shownErrors(page: Page, within: string): Promise<string[]> {
+  return page.$$eval(`${within} .field-error`, (lines) =>
+    lines.filter((line) => (line as HTMLElement).offsetParent !== null).map((line) => line.textContent ?? ""),
+  );
+}
+
+/** Text content with Intl's no-break spaces made plain. */
+export async function textOf(page: Page, selector: string): Promise<string> {
+  return ((await page.textContent(selector)) ?? "").replace(/[\u00a0\u202f]/g, " ").trim();
+}

@@ -1,0 +1,59 @@
+// The due-date fields that the expense and income dialogs share: which group
+// of fields a recurrence shows, filling them from a record, and reading them
+// back with the checks the dialogs make.
+import { blankWhenZero, clearFields, readWholeNumber, setField } from "../records";
+import { byId } from "../shell";
+
+/** The dialog's id prefix ("exp" or "inc") and the recurrences that use its month-and-day group. */
+export interface DueFieldsForm {
+  prefix: string;
+  datedRecurrences: readonly string[];
+}
+
+export interface DueValues {
+  dueDay: number;
+  dueMonth: number;
+}
+
+/** Shows the group of fields the recurrence needs: a day of the month, a weekday, or a month and day. */
+export function showDueGroup(form: DueFieldsForm, recurrence: string): void {
+  const { prefix } = form;
+  byId(`${prefix}-monthly-group`).hidden = recurrence !== "monthly";
+  byId(`${prefix}-weekly-group`).hidden = recurrence !== "weekly" && recurrence !== "biweekly";
+  byId(`${prefix}-yearly-group`).hidden = !form.datedRecurrences.includes(recurrence);
+}
+
+/** Fills the due fields from a record (or empties them for a new one); weekday Monday and month 0 by default. */
+export function fillDueFields(form: DueFieldsForm, record: (DueValues & { recurrence: string }) | null): void {
+  const { prefix } = form;
+  clearFields(`${prefix}-due-day`, `${prefix}-due-day-yr`);
+  setField(`${prefix}-dow`, 1);
+  setField(`${prefix}-due-month`, 0);
+  if (!record) return;
+  const { recurrence, dueDay, dueMonth } = record;
+  if (recurrence === "monthly") setField(`${prefix}-due-day`, blankWhenZero(dueDay));
+  else if (recurrence === "weekly" || recurrence === "biweekly") setField(`${prefix}-dow`, dueDay || 1);
+  else if (form.datedRecurrences.includes(recurrence)) {
+    setField(`${prefix}-due-month`, dueMonth);
+    setField(`${prefix}-due-day-yr`, blankWhenZero(dueDay));
+  }
+}
+
+/**
+ * The due day and month to store for the recurrence, or the id of the error
+ * line to show. The day of a monthly record is optional (0 when empty).
+ */
+export function readDueFields(form: DueFieldsForm, recurrence: string): DueValues | { error: string } {
+  const { prefix } = form;
+  if (recurrence === "monthly") return { dueDay: readWholeNumber(`${prefix}-due-day`), dueMonth: 0 };
+  if (recurrence === "weekly" || recurrence === "biweekly") {
+    const weekday = readWholeNumber(`${prefix}-dow`);
+    return weekday < 1 ? { error: `${prefix}-err-dow` } : { dueDay: weekday, dueMonth: 0 };
+  }
+  if (form.datedRecurrences.includes(recurrence)) {
+    const month = readWholeNumber(`${prefix}-due-month`);
+    const day = readWholeNumber(`${prefix}-due-day-yr`);
+    return month < 1 || day < 1 || day > 31 ? { error: `${prefix}-err-yearly` } : { dueDay: day, dueMonth: month };
+  }
+  return { dueDay: 0, dueMonth: 0 };
+}
