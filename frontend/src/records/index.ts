@@ -3,6 +3,15 @@
 // dialog, reading its fields, the table cells (status switch, name, money,
 // badges, row actions, the inline due day), the name search and the
 // statistic cards. Record pages import from here.
+//
+// The markup these pieces expect (see the expense, income and account pages
+// in dist/index.html, styled by styles/records.css): cards in ".stat-grid" >
+// ".stat-card" with ".stat-label", ".stat-value" (the id setStat fills) and
+// ".stat-sub"; a ".records-head" with the title and ".records-tools" (a
+// ".search-box" and the add button); the table inside ".table-scroll"; an
+// ".empty-state". A dialog is <dialog id="{prefix}-modal"> holding a <form>
+// with "{prefix}-modal-title", "{prefix}-modal-close", "{prefix}-btn-cancel",
+// "{prefix}-btn-submit", its fields and its ".field-error" lines.
 export { applyRecordChange, onRecordsStored, storeRecords, type RecordKind, type RecordLists } from "./store";
 export { RecordDialog, type RecordDialogOptions } from "./dialog";
 export { blankWhenZero, clearFields, readAmount, readText, readWholeNumber, setField } from "./fields";
