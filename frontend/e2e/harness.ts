@@ -27,10 +27,13 @@ export const fenrowBin = process.env.FENROW_BIN
   ? path.resolve(process.env.FENROW_BIN)
   : path.resolve(frontendDir, "../build/fenrow");
 
+// The multi-threaded build of libfaketime, from Debian's faketime package.
+const faketimeLibrary = "/usr/lib/x86_64-linux-gnu/faketime/libfaketimeMT.so.1";
+
 export interface ServerOptions {
   /** Extra environment variables for the server. */
   env?: Record<string, string>;
-  /** Runs the server under faketime from this moment, e.g. "2026-03-15 10:00:00". */
+  /** Starts the server's clock at this local time, e.g. "2026-03-15 10:00:00" (libfaketime). */
   faketime?: string;
   /** A folder to keep the configuration, cache and data folders in (kept after stop). */
   home?: string;
@@ -66,9 +69,17 @@ export interface FenrowServer {
   call(operation: string, args?: unknown[]): Promise<unknown>;
   /** Sends one request with only the headers given (not even Host), for tests of refusals. */
   request(request: RawRequest): Promise<RawResponse>;
+  /** Resolves with the exit code once the process has ended by itself or been stopped. */
+  exited: Promise<number | null>;
   /** Sends SIGTERM and resolves with the exit code once the process has ended. */
   stop(): Promise<number | null>;
 }
+
+// Servers a test file forgot to stop must not outlive it.
+const liveServers = new Set<ChildProcess>();
+process.once("exit", () => {
+  for (const child of liveServers) child.kill("SIGKILL");
+});
 
 const addressPattern = /^(http:\/\/127\.0\.0\.1:(\d+))\/#token=([0-9A-Za-z_-]+)$/;
 
@@ -90,15 +101,19 @@ export async function startServer(options: ServerOptions = {}): Promise<FenrowSe
   delete env.DISPLAY;
   delete env.WAYLAND_DISPLAY;
 
-  const serveArgs = ["--serve", "--port", "0"];
-  let child: ChildProcess;
   if (options.faketime) {
-    // Only the wall clock is faked: timeouts keep measuring real time.
+    // libfaketime loaded directly rather than through the faketime command,
+    // which would stand between this harness and the server and not pass on
+    // SIGTERM. "@" starts the clock at that moment and lets it run; only the
+    // wall clock is faked, so timeouts keep measuring real time.
+    env.LD_PRELOAD = faketimeLibrary;
+    env.FAKETIME = `@${options.faketime}`;
     env.FAKETIME_DONT_FAKE_MONOTONIC = "1";
-    child = spawn("faketime", [options.faketime, fenrowBin, ...serveArgs], { env, stdio: ["ignore", "pipe", "pipe"] });
-  } else {
-    child = spawn(fenrowBin, serveArgs, { env, stdio: ["ignore", "pipe", "pipe"] });
   }
+  const child = spawn(fenrowBin, ["--serve", "--port", "0"], { env, stdio: ["ignore", "pipe", "pipe"] });
+
+  liveServers.add(child);
+  child.once("exit", () => liveServers.delete(child));
 
   let log = "";
   child.stderr!.setEncoding("utf8");
@@ -138,6 +153,7 @@ export async function startServer(options: ServerOptions = {}): Promise<FenrowSe
       return body;
     },
     request,
+    exited,
     async stop() {
       if (child.exitCode === null && child.signalCode === null) child.kill("SIGTERM");
       const timer = setTimeout(() => child.kill("SIGKILL"), 15_000);

@@ -4,7 +4,7 @@
 // runs the shutdown hook. (A rejecting operation's 422 is covered by
 // tests/api_reply_test.cpp until an operation that rejects exists.)
 import { execFileSync, spawnSync } from "node:child_process";
-import { existsSync, mkdirSync, writeFileSync } from "node:fs";
+import { existsSync, mkdirSync, readFileSync, writeFileSync } from "node:fs";
 import path from "node:path";
 import type { Browser } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
@@ -138,3 +138,66 @@ describe("fenrow's command line", () => {
     if (status === 2) expect(run.stderr).toContain("Usage: fenrow");
   });
 });
+
+describe("fenrow --serve restarting", () => {
+  let server: FenrowServer;
+  let successor = 0;
+
+  beforeAll(async () => {
+    server = await startServer({ faketime: "2026-03-15 10:00:00" });
+  });
+
+  afterAll(async () => {
+    if (successor) await endProcess(successor);
+    await server?.stop();
+  });
+
+  it("runs on the clock the harness pinned", () => {
+    expect(server.log()).toMatch(/^2026\/03\/15 10:00:\d\d database: /);
+  });
+
+  it("hands its address and token over to a new process", async () => {
+    expect(await server.call("RestartApp")).toBeNull();
+    expect(await server.exited).toBe(0);
+
+    // The page's next call, with the token it already holds, reaches the successor.
+    expect(await eventually(() => server.call("IsReady"))).toBe(true);
+    const starts = [...server.log().matchAll(/listening on .* as process (\d+)/g)].map((match) => Number(match[1]));
+    expect(starts).toHaveLength(2);
+    successor = starts[1];
+    // The token travelled through the environment, not the command line.
+    const commandLine = readFileSync(`/proc/${successor}/cmdline`, "utf8");
+    expect(commandLine.split("\0")).toEqual([fenrowBin, "--serve", "--port", String(server.port), ""]);
+  });
+});
+
+// Retries an action for up to 15 s while it fails (the successor is binding).
+async function eventually<T>(action: () => Promise<T>): Promise<T> {
+  const deadline = Date.now() + 15_000;
+  for (;;) {
+    try {
+      return await action();
+    } catch (error) {
+      if (Date.now() > deadline) throw error;
+      await new Promise((resolve) => setTimeout(resolve, 100));
+    }
+  }
+}
+
+// Ends a process this file caused to start (but did not spawn) and waits for it.
+async function endProcess(pid: number): Promise<void> {
+  try {
+    process.kill(pid, "SIGTERM");
+  } catch {
+    return;
+  }
+  await eventually(async () => {
+    let alive = true;
+    try {
+      process.kill(pid, 0);
+    } catch {
+      alive = false;
+    }
+    if (alive) throw new Error(`process ${pid} is still running`);
+  });
+}

@@ -2,6 +2,7 @@
 // 127.0.0.1 until SIGINT, SIGTERM or the page asks to quit or restart.
 #include <fcntl.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <httplib.h>
 
@@ -86,6 +87,8 @@ void explainErrors(httplib::Server& server) {
         if (response.status == 413) {
             message = fmt::format("the request is larger than {} MiB", kMaxRequestBytes / (1024 * 1024));
             logf("serve: refused {} {:?} with 413: body too large", request.method, request.path);
+        } else if (response.status == 400) {
+            message = "the request could not be read";
         } else if (response.status != 404) {
             message = fmt::format("the request failed with status {}", response.status);
         }
@@ -196,7 +199,7 @@ int runServeHost(App& app, const ServeOptions& options) {
     bool listening = !listenerEnded;
 
     if (listening) {
-        logf("serve: listening on http://127.0.0.1:{}/", port);
+        logf("serve: listening on http://127.0.0.1:{}/ as process {}", port, ::getpid());
         std::printf("http://127.0.0.1:%d/#token=%s\n", port, token.c_str());
         std::fflush(stdout);
         (*stop)->wait();
