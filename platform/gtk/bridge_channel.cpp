@@ -1,0 +1,154 @@
+// Bridge calls: decoded on the GTK thread from the script message, run on a
+// worker thread, answered on the GTK thread. The WebKit reply object is only
+// ever touched on the GTK thread; the worker merely carries it.
+#include "platform/gtk/bridge_channel.hpp"
+
+#include <gtk/gtk.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <optional>
+#include <thread>
+
+#include "platform/gtk/host_script.hpp"
+#include "platform/gtk/main_thread.hpp"
+#include "platform/launcher.hpp"
+#include "util/json.hpp"
+#include "util/log.hpp"
+
+namespace fenrow::gtk {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A string property of a posted object, or nothing when absent or not a string.
+std::optional<std::string> stringProperty(JSCValue* object, const char* name) {
+    if (!jsc_value_is_object(object)) return std::nullopt;
+    JSCValue* property = jsc_value_object_get_property(object, name);
+    std::optional<std::string> text;
+    if (property && jsc_value_is_string(property)) {
+        char* value = jsc_value_to_string(property);
+        text = std::string(value);
+        g_free(value);
+    }
+    if (property) g_object_unref(property);
+    return text;
+}
+
+void replyWith(WebKitScriptMessageReply* reply, JSCValue* value) {
+    webkit_script_message_reply_return_value(reply, value);
+    g_object_unref(value);
+}
+
+// Debug log lines stay short: results can be long lists.
+std::string shortened(const std::string& text) {
+    constexpr std::size_t limit = 64;
+    return text.size() <= limit ? text : text.substr(0, limit) + "…";
+}
+
+bool environmentFlag(const char* name) {
+    const char* value = std::getenv(name);
+    return value && std::string_view(value) == "1";
+}
+
+}  // namespace
+
+// One call between its arrival and its answer. Owned by the worker while it
+// runs, then by the GTK-thread task that delivers the answer.
+struct BridgeChannel::PendingCall {
+    std::string operation;
+    std::string arguments;
+    WebKitScriptMessageReply* reply;  // one reference, released on the GTK thread
+    JSCContext* context;              // one reference, for building the answer value
+    Clock::time_point arrived = Clock::now();
+};
+
+BridgeChannel::BridgeChannel(App& app) : app_(app), logCalls_(environmentFlag("FENROW_LOG_BRIDGE")) {}
+
+void BridgeChannel::attach(WebKitUserContentManager* manager) {
+    webkit_user_content_manager_register_script_message_handler_with_reply(manager, kBridgeHandler, nullptr);
+    webkit_user_content_manager_register_script_message_handler_with_reply(manager, kRuntimeHandler, nullptr);
+    g_signal_connect(manager, (std::string("script-message-with-reply-received::") + kBridgeHandler).c_str(),
+                     G_CALLBACK(onBridgeMessage), this);
+    g_signal_connect(manager, (std::string("script-message-with-reply-received::") + kRuntimeHandler).c_str(),
+                     G_CALLBACK(onRuntimeMessage), this);
+}
+
+std::string BridgeChannel::encodeReply(const BridgeReply& reply) {
+    if (reply.kind == BridgeReply::Kind::Ok) return "{\"result\":" + reply.body + "}";
+    return Json{{"error", reply.body}}.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+gboolean BridgeChannel::onBridgeMessage(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
+                                        gpointer self) {
+    auto* channel = static_cast<BridgeChannel*>(self);
+    auto operation = stringProperty(message, "op");
+    auto arguments = stringProperty(message, "args");
+    if (!operation || !arguments) {
+        std::string text = encodeReply({BridgeReply::Kind::BadArguments,
+                                        "malformed bridge call: expected an operation name and a JSON argument list"});
+        replyWith(reply, jsc_value_new_string(jsc_value_get_context(message), text.c_str()));
+        return TRUE;
+    }
+    webkit_script_message_reply_ref(reply);
+    auto* context = JSC_CONTEXT(g_object_ref(jsc_value_get_context(message)));
+    channel->start(new PendingCall{std::move(*operation), std::move(*arguments), reply, context});
+    return TRUE;
+}
+
+void BridgeChannel::start(PendingCall* call) {
+    ++unanswered_;
+    try {
+        std::thread([this, call] { run(call); }).detach();
+    } catch (const std::system_error& error) {
+        logf("bridge: {}: cannot start a thread: {}", call->operation, error.what());
+        deliver(call, encodeReply({BridgeReply::Kind::Failed, call->operation + ": the program is too busy"}));
+    }
+}
+
+// On a worker thread. Touches nothing of the channel after queueing the answer.
+void BridgeChannel::run(PendingCall* call) {
+    std::string replyText = encodeReply(app_.call(call->operation, call->arguments));
+    postToMainThread([this, call, replyText = std::move(replyText)] { deliver(call, replyText); });
+}
+
+void BridgeChannel::deliver(PendingCall* call, const std::string& replyText) {
+    if (!closing_) {
+        replyWith(call->reply, jsc_value_new_string(call->context, replyText.c_str()));
+        if (logCalls_) {
+            double ms = std::chrono::duration<double, std::milli>(Clock::now() - call->arrived).count();
+            logf("bridge: {} -> {} ({:.1f} ms)", call->operation, shortened(replyText), ms);
+        }
+    }
+    webkit_script_message_reply_unref(call->reply);
+    g_object_unref(call->context);
+    delete call;
+    --unanswered_;
+}
+
+gboolean BridgeChannel::onRuntimeMessage(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
+                                         gpointer) {
+    JSCContext* context = jsc_value_get_context(message);
+    auto service = stringProperty(message, "fn");
+    if (service == "browserOpenURL") {
+        auto url = stringProperty(message, "url").value_or("");
+        auto opened = openInBrowser(url);
+        if (!opened) logf("browserOpenURL: {}", opened.error());
+        replyWith(reply, jsc_value_new_boolean(context, opened.ok()));
+    } else if (service == "clipboardSetText") {
+        auto text = stringProperty(message, "text");
+        if (text) gtk_clipboard_set_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), text->data(), int(text->size()));
+        replyWith(reply, jsc_value_new_boolean(context, text.has_value()));
+    } else {
+        webkit_script_message_reply_return_error_message(reply, "unknown runtime service");
+    }
+    return TRUE;
+}
+
+void BridgeChannel::drain() {
+    closing_ = true;
+    // Each answer arrives as a main-context task, which wakes the blocking iteration.
+    while (unanswered_ > 0) g_main_context_iteration(nullptr, TRUE);
+}
+
+}  // namespace fenrow::gtk

@@ -1,0 +1,169 @@
+// The window's life: builds the window around the web view, runs App's hooks
+// around GTK's main loop, stops on SIGINT, SIGTERM and SIGHUP, and restarts
+// the program when asked. Everything here runs on the GTK thread.
+#include "platform/gtk/window.hpp"
+
+#include <glib-unix.h>
+#include <gtk/gtk.h>
+
+#include <csignal>
+#include <cstdio>
+
+#include "platform/gtk/bridge_channel.hpp"
+#include "platform/gtk/gobject_ref.hpp"
+#include "platform/gtk/web_view.hpp"
+#include "platform/gtk/web_view_policies.hpp"
+#include "platform/gtk/webkit_environment.hpp"
+#include "platform/gtk/window_shell.hpp"
+#include "util/log.hpp"
+
+namespace fenrow::gtk {
+namespace {
+
+constexpr int kMinimumWidth = 800;
+constexpr int kMinimumHeight = 500;
+
+void paintWindowBackground(GtkWidget* window) {
+    GtkCssProvider* css = gtk_css_provider_new();
+    gtk_css_provider_load_from_data(css, "window { background-color: rgb(13, 17, 23); }", -1, nullptr);
+    gtk_style_context_add_provider(gtk_widget_get_style_context(window), GTK_STYLE_PROVIDER(css),
+                                   GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    g_object_unref(css);
+}
+
+// The page's logo becomes the window's icon; without it (or without GDK's SVG
+// loader) the desktop shows its default.
+void setWindowIcon(GtkWidget* window, const PageFiles& pageFiles) {
+    const Asset* logo = pageFiles("assets/logo.svg");
+    if (!logo) return;
+    GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
+    gdk_pixbuf_loader_set_size(loader, 128, 128);
+    bool loaded = gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(logo->bytes.data()),
+                                          logo->bytes.size(), nullptr);
+    loaded = gdk_pixbuf_loader_close(loader, nullptr) && loaded;
+    if (GdkPixbuf* icon = loaded ? gdk_pixbuf_loader_get_pixbuf(loader) : nullptr) {
+        gtk_window_set_icon(GTK_WINDOW(window), icon);
+    }
+    g_object_unref(loader);
+}
+
+GtkWidget* newWindow(const WindowState& state) {
+    GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    gtk_window_set_title(GTK_WINDOW(window), "Fenrow");
+    gtk_window_set_default_size(GTK_WINDOW(window), state.width, state.height);
+    GdkGeometry minimum{};
+    minimum.min_width = kMinimumWidth;
+    minimum.min_height = kMinimumHeight;
+    gtk_window_set_geometry_hints(GTK_WINDOW(window), nullptr, &minimum, GDK_HINT_MIN_SIZE);
+    if (state.maximized) gtk_window_maximize(GTK_WINDOW(window));
+    paintWindowBackground(window);
+    return window;
+}
+
+// What the signal handlers below need.
+struct Window {
+    App& app;
+    GMainLoop* loop;
+    GtkWidget* widget = nullptr;
+    WebKitWebView* view = nullptr;
+    bool pageLoadedSinceCrash = false;
+};
+
+void onDestroyed(GtkWidget*, gpointer data) {
+    auto* window = static_cast<Window*>(data);
+    window->widget = nullptr;
+    window->view = nullptr;
+    g_main_loop_quit(window->loop);
+}
+
+gboolean onStopSignal(gpointer data) {
+    auto* window = static_cast<Window*>(data);
+    if (window->widget) gtk_widget_destroy(window->widget);
+    return G_SOURCE_CONTINUE;
+}
+
+void onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+    if (event != WEBKIT_LOAD_FINISHED) return;
+    auto* window = static_cast<Window*>(data);
+    window->pageLoadedSinceCrash = true;
+    window->app.installPrintHook();
+}
+
+gboolean onLoadFailed(WebKitWebView*, WebKitLoadEvent, char* uri, GError* error, gpointer) {
+    logf("window: cannot load {}: {}", uri ? uri : "", error ? error->message : "unknown error");
+    return FALSE;
+}
+
+// A crashed page is reloaded, but only once it had loaded since the last
+// crash, so a page that cannot start does not spin.
+void onWebProcessEnded(WebKitWebView* view, WebKitWebProcessTerminationReason reason, gpointer data) {
+    auto* window = static_cast<Window*>(data);
+    if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;
+    bool reload = window->pageLoadedSinceCrash;
+    logf("window: the page's process ended ({}){}",
+         reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? "out of memory" : "crashed",
+         reload ? "; reloading" : "");
+    window->pageLoadedSinceCrash = false;
+    if (reload) webkit_web_view_reload(view);
+}
+
+void onPageClosed(WebKitWebView*, gpointer data) {
+    auto* window = static_cast<Window*>(data);
+    if (window->widget) gtk_widget_destroy(window->widget);
+}
+
+// Shows the window until it closes, then runs the shutdown hook.
+void showUntilClosed(App& app, WindowShell& shell, const WindowState& state, PageFiles pageFiles) {
+    GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
+    Window window{app, loop};
+    BridgeChannel bridge(app);
+    WebViewPolicies policies(app);
+
+    GObjectRef<WebKitWebContext> context(newWebContext(pageFiles));
+    GObjectRef<WebKitUserContentManager> content(newContentManager(bridge));
+    window.view = newWebView(context.get(), content.get());
+    policies.attach(window.view);
+    g_signal_connect(window.view, "load-changed", G_CALLBACK(onLoadChanged), &window);
+    g_signal_connect(window.view, "load-failed", G_CALLBACK(onLoadFailed), &window);
+    g_signal_connect(window.view, "web-process-terminated", G_CALLBACK(onWebProcessEnded), &window);
+    g_signal_connect(window.view, "close", G_CALLBACK(onPageClosed), &window);
+
+    window.widget = newWindow(state);
+    setWindowIcon(window.widget, pageFiles);
+    gtk_container_add(GTK_CONTAINER(window.widget), GTK_WIDGET(window.view));
+    g_signal_connect(window.widget, "destroy", G_CALLBACK(onDestroyed), &window);
+    shell.setWindow(window.widget);
+
+    guint stopSources[] = {g_unix_signal_add(SIGTERM, onStopSignal, &window),
+                           g_unix_signal_add(SIGINT, onStopSignal, &window),
+                           g_unix_signal_add(SIGHUP, onStopSignal, &window)};
+
+    gtk_widget_show_all(window.widget);
+    app.startup(&shell);
+    webkit_web_view_load_uri(window.view, kAppPageUri);
+    g_main_loop_run(loop);
+
+    for (guint source : stopSources) g_source_remove(source);
+    shell.close();
+    bridge.drain();
+    app.shutdown();
+    g_main_loop_unref(loop);
+}
+
+}  // namespace
+
+int runWindow(App& app, const WindowState& state, PageFiles pageFiles) {
+    applyWebKitDefaults();
+    g_set_prgname("fenrow");
+    g_set_application_name("Fenrow");
+    if (!gtk_init_check(nullptr, nullptr)) {
+        std::fprintf(stderr, "Error: cannot open a display for the window\n");
+        return 1;
+    }
+    WindowShell shell;
+    showUntilClosed(app, shell, state, std::move(pageFiles));
+    if (shell.restartRequested()) startAgain();
+    return 0;
+}
+
+}  // namespace fenrow::gtk

@@ -1,0 +1,130 @@
+// A test window over a probe page instead of Fenrow's own page. The probe
+// page checks the window's bridge and runtime from the inside (answers and
+// rejections reach the right caller, large and non-ASCII values survive,
+// malformed calls are refused, the page stays on its origin) and reports
+// through SetPrintFileName; the probe then stops the window with SIGTERM,
+// prints "pid <pid>, arguments <count>: <report>" and exits 0 on "PASS".
+// On its first run (empty local storage) the page stores a value and asks for
+// a restart instead; the restarted probe must find the value kept.
+// Driven by tests/window_smoke.sh under Xvfb.
+#include <glib.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "app/app.hpp"
+#include "platform/gtk/window.hpp"
+
+namespace {
+
+constexpr std::string_view kProbePage = R"HTML(<!doctype html>
+<html lang="en">
+<head>
+<meta charset="utf-8">
+<title>Fenrow window probe — ü</title>
+<script>
+  window.hostBeforePage = window.fenrowBridge;
+</script>
+<script src="host.js"></script>
+</head>
+<body>
+<p id="status">Probing…</p>
+<script>
+(async () => {
+  const failures = [];
+  const check = (name, ok, detail) => { if (!ok) failures.push(name + (detail === undefined ? "" : ": " + detail)); };
+  const rejection = async (promise) => {
+    try { return "resolved " + JSON.stringify(await promise); } catch (error) { return error instanceof Error ? error.message : "not an Error"; }
+  };
+  const bridge = window.fenrowBridge;
+  try {
+    check("bridge injected before the page's scripts", window.hostBeforePage !== undefined && window.hostBeforePage === bridge);
+    check("objects frozen", Object.isFrozen(bridge) && Object.isFrozen(window.fenrowRuntime));
+    check("UTF-8 page", document.characterSet === "UTF-8", document.characterSet);
+    check("secure context", window.isSecureContext === true);
+    check("camera interface", !!(navigator.mediaDevices && navigator.mediaDevices.getUserMedia));
+
+    check("IsReady", (await bridge.call("IsReady")) === true);
+    const version = await bridge.call("GetVersion", []);
+    check("GetVersion", typeof version === "string" && version.length > 0, version);
+
+    const text = "naïve — 🚀 \"quoted\" \\ back\nline ";
+    check("text round trip", (await bridge.call("SetStatementDismissed", [text])) === text);
+    const large = "x".repeat(4 * 1024 * 1024);
+    check("large round trip", (await bridge.call("SetStatementDismissed", [large])) === large);
+
+    check("unknown operation", (await rejection(bridge.call("NoSuchOperation", []))) === 'unknown operation "NoSuchOperation"');
+    check("wrong argument", (await rejection(bridge.call("SaveWindowState", ["wide", 600, false]))) ===
+        "SaveWindowState: argument 1 must be an integer, got string");
+    check("argument count", (await rejection(bridge.call("GetVersion", [1]))) === "GetVersion: expected 0 arguments, got 1");
+    const raw = JSON.parse(await window.webkit.messageHandlers.fenrowBridge.postMessage(42));
+    check("malformed message", typeof raw.error === "string" && raw.error.startsWith("malformed bridge call"), JSON.stringify(raw));
+
+    // Many calls in flight at once: each answer must reach its own caller.
+    const names = Array.from({ length: 64 }, (_, i) => "Overlap" + i);
+    const answers = await Promise.all(names.map((name) => rejection(bridge.call(name, []))));
+    check("overlapping calls", answers.every((answer, i) => answer === 'unknown operation "' + names[i] + '"'), answers.find((a, i) => a !== 'unknown operation "' + names[i] + '"'));
+
+    check("clipboard", (await window.fenrowRuntime.clipboardSetText("from the probe")) === true);
+    window.fenrowRuntime.browserOpenURL("file:///etc/passwd");
+    window.fenrowRuntime.browserOpenURL("https://example.org/runtime");
+    const link = document.createElement("a");
+    link.href = "https://example.org/link";
+    document.body.appendChild(link);
+    link.click();
+    location.href = "https://example.org/navigated";
+    await new Promise((resolve) => setTimeout(resolve, 500));
+    check("stays on its origin", location.href === "fenrow://app/", location.href);
+
+    const kept = localStorage.getItem("fenrow:probe");
+    if (kept === null) localStorage.setItem("fenrow:probe", "kept");
+    else check("local storage", kept === "kept", kept);
+    const restart = kept === null && failures.length === 0;
+    const report = (failures.length ? "FAIL " + failures.join("; ") : "PASS") +
+        (kept === null ? " (storage set)" : " (storage kept)") + (restart ? ", restarting" : "");
+    document.getElementById("status").textContent = report;
+    await bridge.call("SetPrintFileName", [report]);
+    if (restart) await bridge.call("RestartApp", []);
+  } catch (error) {
+    await bridge.call("SetPrintFileName", ["FAIL " + (error && error.message)]);
+  }
+})();
+</script>
+</body>
+</html>
+)HTML";
+
+const fenrow::Asset kProbeAsset{"index.html", "text/html; charset=utf-8", kProbePage};
+
+const fenrow::Asset* findProbeFile(std::string_view path) {
+    return path == "/" || path == "/index.html" ? &kProbeAsset : nullptr;
+}
+
+bool endsWith(const std::string& text, std::string_view end) {
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// Stops the window once the page has reported, unless the page restarts it.
+gboolean stopWhenReported(gpointer data) {
+    auto* app = static_cast<fenrow::App*>(data);
+    std::string report = app->printFileName();
+    if (report.empty()) return G_SOURCE_CONTINUE;
+    if (!endsWith(report, "restarting")) std::raise(SIGTERM);
+    return G_SOURCE_REMOVE;
+}
+
+}  // namespace
+
+int main(int argc, char**) {
+    fenrow::App app;
+    g_timeout_add(50, stopWhenReported, &app);
+    int status = fenrow::gtk::runWindow(app, fenrow::WindowState{}, findProbeFile);
+    std::string report = app.printFileName();
+    if (report.empty()) report = "FAIL the page never reported";
+    std::printf("pid %d, arguments %d: %s\n", static_cast<int>(::getpid()), argc - 1, report.c_str());
+    std::fflush(stdout);
+    return status == 0 && report.rfind("PASS", 0) == 0 ? 0 : 1;
+}

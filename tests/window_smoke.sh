@@ -1,0 +1,129 @@
+#!/usr/bin/env bash
+# Smoke test of the native window under Xvfb, with a throw-away home:
+#
+#  1. the probe window (build/fenrow_window_probe) checks the bridge and the
+#     runtime from inside a page, then restarts itself: the new process must
+#     start without arguments and find what the first stored in local
+#     storage; web addresses it follows must reach a stand-in xdg-open;
+#  2. Fenrow itself opens its page: the page's IsReady call is answered true,
+#     a screenshot shows the page drawn (not a blank window), and SIGTERM
+#     closes the window through the shutdown hook, which removes the
+#     opened-attachments folder.
+#
+# Usage: tests/window_smoke.sh [build folder]   (default: build)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build_dir="$(cd "${1:-build}" && pwd)"
+
+if [ "${FENROW_SMOKE_INSIDE_XVFB:-}" != 1 ]; then
+  for tool in xvfb-run xauth identify import; do
+    command -v "$tool" >/dev/null || { echo "window smoke test: $tool is missing (scripts/setup installs it)" >&2; exit 1; }
+  done
+  export FENROW_SMOKE_INSIDE_XVFB=1
+  exec xvfb-run -a -s "-screen 0 1440x900x24 -nolisten tcp" "$0" "$build_dir"
+fi
+
+work="$(mktemp -d "${TMPDIR:-/tmp}/fenrow-window-XXXXXX")"
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache" XDG_DATA_HOME="$work/data"
+export TMPDIR="$work/tmp" FENROW_LOG_BRIDGE=1
+mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_DATA_HOME" "$TMPDIR" "$work/bin"
+
+# WebKit's web process sandbox needs user namespaces, which containers often
+# refuse; only then is it switched off, through WebKit's own variable.
+if ! bwrap --ro-bind / / --dev /dev --unshare-all true 2>/dev/null; then
+  echo "window smoke test: no user namespaces here; running WebKit without its sandbox"
+  export WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS=1
+fi
+
+fail() {
+  echo "window smoke test FAILED: $*" >&2
+  for log in "$work"/*.log; do
+    [ -f "$log" ] && { echo "--- $(basename "$log")" >&2; tail -n 40 "$log" >&2; }
+  done
+  exit 1
+}
+
+# Waits up to $2 seconds for the pattern $3 (fixed text) in the file $1.
+wait_for_line() {
+  local file="$1" seconds="$2" text="$3"
+  for ((i = 0; i < seconds * 10; i++)); do
+    grep -qF -- "$text" "$file" 2>/dev/null && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# Waits up to $2 seconds for process $1 to end; the exit status of a child
+# of this script goes to $exit_status.
+wait_for_exit() {
+  local pid="$1" seconds="$2"
+  for ((i = 0; i < seconds * 10; i++)); do
+    if ! kill -0 "$pid" 2>/dev/null; then
+      set +e; wait "$pid" 2>/dev/null; exit_status=$?; set -e
+      return 0
+    fi
+    sleep 0.1
+  done
+  return 1
+}
+
+echo "== window probe: bridge, runtime, restart and local storage"
+# A stand-in for xdg-open that records what the window asked it to open.
+cat > "$work/bin/xdg-open" <<SCRIPT
+#!/bin/sh
+printf '%s\n' "\$@" >> "$work/opened.txt"
+SCRIPT
+chmod +x "$work/bin/xdg-open"
+# The first run stores a value in local storage and restarts itself; the
+# restarted probe (started with no arguments) appends its own report.
+set +e
+PATH="$work/bin:$PATH" timeout 60 "$build_dir/fenrow_window_probe" --first-run > "$work/probe.out" 2> "$work/probe.log"
+status=$?
+set -e
+wait_for_line "$work/probe.out" 60 "(storage kept)" || true
+cat "$work/probe.out"
+[ "$status" -eq 0 ] || fail "the first probe run ended with status $status"
+grep -qF "arguments 1: PASS (storage set), restarting" "$work/probe.out" || fail "the first probe run did not pass"
+grep -qF "arguments 0: PASS (storage kept)" "$work/probe.out" ||
+  fail "the restarted probe did not report that local storage outlived the first run"
+restarted_pid="$(sed -n 's/^pid \([0-9]*\), arguments 0: .*/\1/p' "$work/probe.out")"
+pids+=("$restarted_pid")
+wait_for_exit "$restarted_pid" 20 || fail "the restarted probe did not end"
+wait_for_line "$work/opened.txt" 5 "https://example.org/link" || fail "a followed link did not reach xdg-open"
+sort -u "$work/opened.txt" > "$work/opened.sorted"
+printf '%s\n' https://example.org/link https://example.org/runtime > "$work/opened.expected"
+diff -u "$work/opened.expected" "$work/opened.sorted" || fail "xdg-open was asked to open something else"
+
+echo "== Fenrow's window: page drawn, bridge answered, shutdown hook run"
+opened="$XDG_CACHE_HOME/Fenrow/opened"
+mkdir -p "$opened" && echo left over > "$opened/from-last-run.txt"
+"$build_dir/fenrow" > "$work/fenrow.out" 2> "$work/fenrow.log" &
+fenrow_pid=$!
+pids+=("$fenrow_pid")
+wait_for_line "$work/fenrow.log" 60 'bridge: IsReady -> {"result":true}' || fail "the page's IsReady call was not answered true"
+[ ! -e "$opened" ] || fail "the start-up hook left the opened-attachments folder"
+[ -f "$XDG_CONFIG_HOME/Fenrow/fenrow.db" ] || fail "the start-up hook opened no database"
+
+# Let the page draw what it loads after IsReady, then look at the screen.
+sleep 2
+import -window root "$work/screen.png"
+colours="$(identify -format '%k' "$work/screen.png")"
+echo "screenshot: $colours distinct colours"
+[ "$colours" -ge 50 ] || fail "the window looks blank ($colours colours on screen)"
+
+mkdir -p "$opened" && echo opened now > "$opened/attachment.pdf"
+kill -TERM "$fenrow_pid"
+wait_for_exit "$fenrow_pid" 20 || fail "the window did not close on SIGTERM"
+[ "$exit_status" -eq 0 ] || fail "fenrow ended with status $exit_status"
+[ ! -e "$opened" ] || fail "the shutdown hook did not remove the opened-attachments folder"
+[ -d "$XDG_DATA_HOME/Fenrow/webview" ] || fail "the web view keeps no data under \$XDG_DATA_HOME/Fenrow/webview"
+
+if [ -n "${FENROW_SMOKE_SCREENSHOT:-}" ]; then cp "$work/screen.png" "$FENROW_SMOKE_SCREENSHOT"; fi
+echo "window smoke test passed"
