@@ -186,6 +186,9 @@ describe("a buy-now-pay-later plan", () => {
   it("pauses and deletes loans", async () => {
     expect(await stats()).toEqual(["$50.00", "$108.33", "1", "1 paused"]);
     expect(await page.getAttribute("#loan-table tr.inactive .switch", "title")).toBe("Paused — click to resume");
+    await rowOf(page, "loan-table", SOFA).locator(".switch").click();
+    await page.waitForFunction(() => document.querySelectorAll("#loan-table tbody tr.inactive").length === 2);
+    expect(await stats()).toEqual(["$0.00", "$0.00", "0", "2 paused"]);
     for (const name of [SOFA, "Auto Loan"]) {
       await rowOf(page, "loan-table", name).getByRole("button", { name: "Delete" }).click();
       expect(await textOf(page, "#confirm-msg")).toBe(`Delete "${name}"? This cannot be undone.`);
