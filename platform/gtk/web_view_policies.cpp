@@ -91,10 +91,14 @@ void WebViewPolicies::onPrintFinished(WebKitPrintOperation* operation, gpointer 
     policies->lastPrintSettings_ = gtk_print_settings_copy(used);
     // The next print proposes its own name, in the folder the user printed to last.
     GtkPrintSettings* kept = policies->lastPrintSettings_;
-    if (const char* file = gtk_print_settings_get(kept, GTK_PRINT_SETTINGS_OUTPUT_URI)) {
-        char* folder = g_path_get_dirname(file);
-        gtk_print_settings_set(kept, GTK_PRINT_SETTINGS_OUTPUT_DIR, folder);
-        g_free(folder);
+    if (const char* uri = gtk_print_settings_get(kept, GTK_PRINT_SETTINGS_OUTPUT_URI)) {
+        // GTK's "print to file" takes the folder as a plain path.
+        if (char* file = g_filename_from_uri(uri, nullptr, nullptr)) {
+            char* folder = g_path_get_dirname(file);
+            gtk_print_settings_set(kept, GTK_PRINT_SETTINGS_OUTPUT_DIR, folder);
+            g_free(folder);
+            g_free(file);
+        }
         gtk_print_settings_unset(kept, GTK_PRINT_SETTINGS_OUTPUT_URI);
     }
     gtk_print_settings_unset(kept, GTK_PRINT_SETTINGS_OUTPUT_BASENAME);

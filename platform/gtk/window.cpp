@@ -63,6 +63,7 @@ GtkWidget* newWindow(const WindowState& state) {
 // What the signal handlers below need.
 struct Window {
     App& app;
+    WindowShell& shell;
     GMainLoop* loop;
     GtkWidget* widget = nullptr;
     WebKitWebView* view = nullptr;
@@ -73,12 +74,12 @@ void onDestroyed(GtkWidget*, gpointer data) {
     auto* window = static_cast<Window*>(data);
     window->widget = nullptr;
     window->view = nullptr;
+    window->shell.setWindow(nullptr);
     g_main_loop_quit(window->loop);
 }
 
 gboolean onStopSignal(gpointer data) {
-    auto* window = static_cast<Window*>(data);
-    if (window->widget) gtk_widget_destroy(window->widget);
+    static_cast<Window*>(data)->shell.closeWindow();
     return G_SOURCE_CONTINUE;
 }
 
@@ -107,15 +108,12 @@ void onWebProcessEnded(WebKitWebView* view, WebKitWebProcessTerminationReason re
     if (reload) webkit_web_view_reload(view);
 }
 
-void onPageClosed(WebKitWebView*, gpointer data) {
-    auto* window = static_cast<Window*>(data);
-    if (window->widget) gtk_widget_destroy(window->widget);
-}
+void onPageClosed(WebKitWebView*, gpointer data) { static_cast<Window*>(data)->shell.closeWindow(); }
 
 // Shows the window until it closes, then runs the shutdown hook.
 void showUntilClosed(App& app, WindowShell& shell, const WindowState& state, PageFiles pageFiles) {
     GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
-    Window window{app, loop};
+    Window window{app, shell, loop};
     BridgeChannel bridge(app);
     WebViewPolicies policies(app);
 

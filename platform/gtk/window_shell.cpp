@@ -13,6 +13,40 @@
 
 namespace fenrow::gtk {
 
+namespace {
+
+// Cancels the dialogs over window that GTK itself shows, such as the print
+// dialog, which runs a loop of its own; whoever showed a dialog destroys it.
+void cancelDialogsOver(GtkWidget* window) {
+    GList* toplevels = gtk_window_list_toplevels();
+    for (GList* item = toplevels; item; item = item->next) g_object_ref(item->data);
+    for (GList* item = toplevels; item; item = item->next) {
+        auto* other = GTK_WIDGET(item->data);
+        if (other != window && GTK_IS_DIALOG(other)) gtk_dialog_response(GTK_DIALOG(other), GTK_RESPONSE_CANCEL);
+    }
+    g_list_free_full(toplevels, g_object_unref);
+}
+
+gboolean retryClosing(gpointer shell) {
+    static_cast<WindowShell*>(shell)->closeWindow();
+    return G_SOURCE_REMOVE;
+}
+
+}  // namespace
+
+void WindowShell::closeWindow() {
+    if (!window_) return;
+    cancelOpenFileDialogs();
+    cancelDialogsOver(window_);
+    // Inside a dialog's loop the window must outlive that loop: close it once
+    // the loop has unwound.
+    if (g_main_depth() > 1) {
+        g_timeout_add(50, retryClosing, this);
+        return;
+    }
+    gtk_widget_destroy(window_);
+}
+
 void WindowShell::close() {
     closing_ = true;
     window_ = nullptr;
@@ -20,9 +54,7 @@ void WindowShell::close() {
 }
 
 void WindowShell::quit() {
-    postToMainThread([this] {
-        if (window_) gtk_widget_destroy(window_);
-    });
+    postToMainThread([this] { closeWindow(); });
 }
 
 void WindowShell::restart() {

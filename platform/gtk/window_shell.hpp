@@ -13,8 +13,10 @@ namespace fenrow::gtk {
 
 class WindowShell final : public Shell {
 public:
-    // The window that quit closes and dialogs belong to. GTK thread.
+    // The window that quit closes and dialogs belong to; null once destroyed. GTK thread.
     void setWindow(GtkWidget* window) { window_ = window; }
+    // Ends every dialog over the window, then the window itself. GTK thread.
+    void closeWindow();
     // At shutdown: cancels open dialogs; later dialogs answer as cancelled
     // and quit does nothing more. GTK thread.
     void close();
