@@ -76,8 +76,9 @@ function paymentCell(loan: Loan): HTMLTableCellElement {
  */
 function loanActions(loan: Loan): HTMLTableCellElement {
   const actions: RowAction[] = [];
+  const markable = canMarkPaid(loan);
   let markButton: HTMLButtonElement | null = null;
-  if (canMarkPaid(loan)) {
+  if (markable) {
     actions.push({
       label: "Mark Paid",
       title: "Mark next payment made",
@@ -97,8 +98,8 @@ function loanActions(loan: Loan): HTMLTableCellElement {
     ),
   );
   const td = actionsCell(actions);
-  if (actions.length > 2) {
-    markButton = td.querySelector("button");
+  if (markable) {
+    markButton = td.querySelector("button"); // the first of the row's buttons
     markButton?.classList.add("row-action-accent");
   }
   return td;
