@@ -4,7 +4,7 @@
 import type { Browser, Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { launchBrowser, startServer, type FenrowServer } from "./harness";
-import { emptyHousehold, rowNames, rowOf, shownErrors, showPage, tableRows, textOf } from "./record-pages";
+import { emptyHousehold, forwardPageProblems, rowNames, rowOf, shownErrors, showPage, tableRows, textOf } from "./record-pages";
 
 let server: FenrowServer;
 let browser: Browser;
@@ -24,6 +24,7 @@ beforeAll(async () => {
   await emptyHousehold(server);
   browser = await launchBrowser();
   page = await browser.newPage({ viewport: { width: 1440, height: 800 } });
+  forwardPageProblems(page);
   await page.goto(server.url);
   await page.waitForSelector("html[data-started]");
   await showPage(page, "accounts");

@@ -6,7 +6,7 @@
 import type { Browser, Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { launchBrowser, startServer, type FenrowServer } from "./harness";
-import { emptyHousehold, rowNames, rowOf, shownErrors, showPage, tableRows, textOf } from "./record-pages";
+import { emptyHousehold, forwardPageProblems, rowNames, rowOf, shownErrors, showPage, tableRows, textOf } from "./record-pages";
 
 let server: FenrowServer;
 let browser: Browser;
@@ -31,6 +31,7 @@ beforeAll(async () => {
   await emptyHousehold(server);
   browser = await launchBrowser();
   page = await browser.newPage({ viewport: { width: 1440, height: 800 } });
+  forwardPageProblems(page);
   await page.clock.setFixedTime(new Date(2025, 3, 10, 10, 0));
   await page.goto(server.url);
   await page.waitForSelector("html[data-started]");

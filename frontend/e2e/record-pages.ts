@@ -63,3 +63,11 @@ export function shownErrors(page: Page, within: string): Promise<string[]> {
 export async function textOf(page: Page, selector: string): Promise<string> {
   return ((await page.textContent(selector)) ?? "").replace(/[\u00a0\u202f]/g, " ").trim();
 }
+
+/** Repeats the page's warnings and errors in the test's output, where a failing step can be explained. */
+export function forwardPageProblems(page: Page): void {
+  page.on("console", (message) => {
+    if (message.type() === "warning" || message.type() === "error") console.warn(`page ${message.type()}: ${message.text()}`);
+  });
+  page.on("pageerror", (error) => console.warn(`page error: ${error.message}`));
+}
