@@ -47,17 +47,15 @@ async function loadRecords(dashboard: DashboardStartup): Promise<void> {
   ]);
   state.tags = tags;
   state.showTags = showTags === true;
-  const lists: Array<[PageName, () => void]> = [
-    ["expenses", () => (state.expenses = expenses)],
-    ["income", () => (state.income = income)],
-    ["accounts", () => (state.accounts = accounts)],
-    ["cards", () => (state.cards = cards)],
-    ["loans", () => (state.loans = loans)],
-  ];
-  for (const [page, store] of lists) {
-    store();
-    pageModule(page)?.redraw?.();
-  }
+  // Every list is stored before any page draws: the expense page's share of
+  // income reads income, cards and loans, which would otherwise still be empty.
+  state.expenses = expenses;
+  state.income = income;
+  state.accounts = accounts;
+  state.cards = cards;
+  state.loans = loans;
+  const recordPages: PageName[] = ["expenses", "income", "accounts", "cards", "loans"];
+  for (const page of recordPages) pageModule(page)?.redraw?.();
   dashboard.redraw?.();
 }
 
