@@ -78,6 +78,12 @@ void onDestroyed(GtkWidget*, gpointer data) {
     g_main_loop_quit(window->loop);
 }
 
+// The window's close button closes the way quitting does, dialogs first.
+gboolean onDeleteRequested(GtkWidget*, GdkEvent*, gpointer data) {
+    static_cast<Window*>(data)->shell.closeWindow();
+    return TRUE;
+}
+
 gboolean onStopSignal(gpointer data) {
     static_cast<Window*>(data)->shell.closeWindow();
     return G_SOURCE_CONTINUE;
@@ -129,6 +135,7 @@ void showUntilClosed(App& app, WindowShell& shell, const WindowState& state, Pag
     window.widget = newWindow(state);
     setWindowIcon(window.widget, pageFiles);
     gtk_container_add(GTK_CONTAINER(window.widget), GTK_WIDGET(window.view));
+    g_signal_connect(window.widget, "delete-event", G_CALLBACK(onDeleteRequested), &window);
     g_signal_connect(window.widget, "destroy", G_CALLBACK(onDestroyed), &window);
     shell.setWindow(window.widget);
 
