@@ -137,7 +137,12 @@ gboolean BridgeChannel::onRuntimeMessage(WebKitUserContentManager*, JSCValue* me
         replyWith(reply, jsc_value_new_boolean(context, opened.ok()));
     } else if (service == "clipboardSetText") {
         auto text = stringProperty(message, "text");
-        if (text) gtk_clipboard_set_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), text->data(), int(text->size()));
+        if (text) {
+            GtkClipboard* clipboard = gtk_clipboard_get(GDK_SELECTION_CLIPBOARD);
+            gtk_clipboard_set_text(clipboard, text->data(), int(text->size()));
+            // Lets a clipboard manager keep the text once Fenrow has closed.
+            gtk_clipboard_set_can_store(clipboard, nullptr, 0);
+        }
         replyWith(reply, jsc_value_new_boolean(context, text.has_value()));
     } else {
         webkit_script_message_reply_return_error_message(reply, "unknown runtime service");

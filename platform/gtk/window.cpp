@@ -151,6 +151,8 @@ void showUntilClosed(App& app, WindowShell& shell, const WindowState& state, Pag
     for (guint source : stopSources) g_source_remove(source);
     shell.close();
     bridge.drain();
+    // Text copied from the page outlives the window where a clipboard manager runs.
+    gtk_clipboard_store(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD));
     app.shutdown();
     g_main_loop_unref(loop);
 }
