@@ -71,6 +71,26 @@ public:
     PlanData GeneratePlan(int count);
     PlanData GetCurrentPlan();
 
+    // Plan editing: single items changed by hand (app/app_plan_editing.cpp).
+    // Each answers with the plan as GetCurrentPlan reads it afterwards.
+    PlanData TogglePlanItem(std::string id);
+    PlanData TogglePlanItemDisabled(std::string id);
+    PlanData EditPlanItem(std::string id, std::string name, double amount);
+    PlanData AddTemporaryPlanItem(int periodIdx, std::string kind, std::string name, double amount);
+    PlanData DeletePlanItem(std::string id);
+    PlanData MovePlanItem(std::string id, int targetPeriodIdx);
+    PlanData ReorderPlanItems(std::vector<std::string> ids);
+    PlanData AdoptLocalPlanMarks(std::vector<std::string> disabledIds, std::vector<int> modifiedPeriodIdxs,
+                                 std::string statementDismissed);
+
+    // Plan upkeep: periods rebuilt, added, archived and deleted (app/app_plan_upkeep.cpp).
+    // Each answers with the plan as GetCurrentPlan reads it afterwards.
+    PlanData RegeneratePeriod(int periodIdx);
+    PlanData RegeneratePlan();
+    PlanData ExtendPlan(int count);
+    PlanData ArchivePeriod(int periodIdx);
+    PlanData DeletePeriod(int periodIdx);
+
     // Expenses and tags (app/app_expenses.cpp).
     std::vector<Expense> GetExpenses();
     std::vector<Expense> AddExpense(std::string name, double amount, std::string recurrence, int dueDay,

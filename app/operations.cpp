@@ -32,6 +32,21 @@ const Bridge<App>& App::bridge() {
         // Plan
         FENROW_BIND(GeneratePlan);
         FENROW_BIND(GetCurrentPlan);
+        // Plan editing
+        FENROW_BIND(TogglePlanItem);
+        FENROW_BIND(TogglePlanItemDisabled);
+        FENROW_BIND(EditPlanItem);
+        FENROW_BIND(AddTemporaryPlanItem);
+        FENROW_BIND(DeletePlanItem);
+        FENROW_BIND(MovePlanItem);
+        FENROW_BIND(ReorderPlanItems);
+        FENROW_BIND(AdoptLocalPlanMarks);
+        // Plan upkeep
+        FENROW_BIND(RegeneratePeriod);
+        FENROW_BIND(RegeneratePlan);
+        FENROW_BIND(ExtendPlan);
+        FENROW_BIND(ArchivePeriod);
+        FENROW_BIND(DeletePeriod);
         // Expenses and tags
         FENROW_BIND(GetExpenses);
         FENROW_BIND(AddExpense);

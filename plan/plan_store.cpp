@@ -182,20 +182,24 @@ PlanData currentPlan(Connection& db) {
     return data;
 }
 
-void insertPlanRow(Connection& db, const std::string& planId, const std::vector<StoredPeriod>& periods,
-                   int periodIdx, const std::string& refId, const std::string& name, double amount,
-                   const std::string& recurrence, int dueDay, int dueMonth) {
-    if (periodIdx < 0 || periodIdx >= static_cast<int>(periods.size())) return;
+Result<void> insertPlanRowTx(Connection& db, const std::string& planId, const std::vector<StoredPeriod>& periods,
+                             int periodIdx, const std::string& refId, const std::string& name, double amount,
+                             const std::string& recurrence, int dueDay, int dueMonth) {
+    if (periodIdx < 0 || periodIdx >= static_cast<int>(periods.size())) return {};
     const auto start = parseDate(periods[static_cast<std::size_t>(periodIdx)].start);
-    if (!start) {
-        logf("insertPlanRow: period {} has no valid start", periodIdx);
-        return;
-    }
+    if (!start) return fail(fmt::format("period {} has no valid start", periodIdx));
 
     const PlanItem item{newUuid(), "expense", periodIdx, refId, name, recurrence, dueDay, dueMonth, 0, amount,
                         false, false, {}};
     auto rows = readExpenseList(db, planId, periodIdx, *start);
-    auto inserted = rows ? insertIntoExpenseList(db, planId, *rows, item, *start) : Result<void>(fail(rows.error()));
+    if (!rows) return fail(rows.error());
+    return insertIntoExpenseList(db, planId, *rows, item, *start);
+}
+
+void insertPlanRow(Connection& db, const std::string& planId, const std::vector<StoredPeriod>& periods,
+                   int periodIdx, const std::string& refId, const std::string& name, double amount,
+                   const std::string& recurrence, int dueDay, int dueMonth) {
+    auto inserted = insertPlanRowTx(db, planId, periods, periodIdx, refId, name, amount, recurrence, dueDay, dueMonth);
     if (!inserted) logf("insertPlanRow: {}", inserted.error());
 }
 

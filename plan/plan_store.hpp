@@ -50,4 +50,10 @@ void insertPlanRow(Connection& db, const std::string& planId, const std::vector<
                    int periodIdx, const std::string& refId, const std::string& name, double amount,
                    const std::string& recurrence, int dueDay, int dueMonth);
 
+// insertPlanRow handing its failure back instead of logging it, for callers
+// that roll the whole change back.
+Result<void> insertPlanRowTx(Connection& db, const std::string& planId, const std::vector<StoredPeriod>& periods,
+                             int periodIdx, const std::string& refId, const std::string& name, double amount,
+                             const std::string& recurrence, int dueDay, int dueMonth);
+
 }  // namespace fenrow
