@@ -10,8 +10,9 @@ namespace {
 
 constexpr std::string_view kAppOrigin = "fenrow://app";
 
-// WebKit takes the media type without parameters; the charset travels apart.
-void setMediaType(WebKitURISchemeResponse* response, std::string_view mime) {
+// The media type (WebKit takes it without parameters, so the charset travels
+// in the Content-Type header) and no caching: the files never change in a run.
+void setHeaders(WebKitURISchemeResponse* response, std::string_view mime) {
     std::string type(mime.substr(0, mime.find(';')));
     while (!type.empty() && type.back() == ' ') type.pop_back();
     webkit_uri_scheme_response_set_content_type(response, type.c_str());
@@ -26,7 +27,7 @@ void respond(WebKitURISchemeRequest* request, int status, std::string_view mime,
     GObjectRef<GInputStream> stream(g_memory_input_stream_new_from_data(body.data(), body.size(), nullptr));
     GObjectRef<WebKitURISchemeResponse> response(webkit_uri_scheme_response_new(stream.get(), body.size()));
     webkit_uri_scheme_response_set_status(response.get(), status, nullptr);
-    setMediaType(response.get(), mime);
+    setHeaders(response.get(), mime);
     webkit_uri_scheme_request_finish_with_response(request, response.get());
 }
 

@@ -4,7 +4,6 @@
 
 #include <glib-object.h>
 
-#include <string>
 #include <utility>
 
 namespace fenrow::gtk {
@@ -28,12 +27,6 @@ public:
     GObjectRef(const GObjectRef&) = delete;
     GObjectRef& operator=(const GObjectRef&) = delete;
 
-    // A new reference to an object the caller does not own.
-    static GObjectRef adopt(T* borrowed) {
-        if (borrowed) g_object_ref(borrowed);
-        return GObjectRef(borrowed);
-    }
-
     T* get() const { return object_; }
     explicit operator bool() const { return object_ != nullptr; }
 
@@ -43,20 +36,6 @@ public:
 
 private:
     T* object_ = nullptr;
-};
-
-// Owns a g_malloc'ed string.
-class OwnedText {
-public:
-    explicit OwnedText(char* owned) : text_(owned) {}
-    ~OwnedText() { g_free(text_); }
-    OwnedText(const OwnedText&) = delete;
-    OwnedText& operator=(const OwnedText&) = delete;
-    const char* get() const { return text_; }
-    std::string str() const { return text_ ? std::string(text_) : std::string(); }
-
-private:
-    char* text_;
 };
 
 }  // namespace fenrow::gtk
