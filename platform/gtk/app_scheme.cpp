@@ -2,6 +2,8 @@
 // (compiled into the program), so streams point at them without copying.
 #include "platform/gtk/app_scheme.hpp"
 
+#include <string>
+
 #include "platform/gtk/gobject_ref.hpp"
 #include "platform/gtk/host_script.hpp"
 
