@@ -132,6 +132,10 @@ void showUntilClosed(App& app, WindowShell& shell, const WindowState& state, Pag
     g_signal_connect(window.view, "web-process-terminated", G_CALLBACK(onWebProcessEnded), &window);
     g_signal_connect(window.view, "close", G_CALLBACK(onPageClosed), &window);
 
+    // The page's processes start while the window is being built.
+    app.startup(&shell);
+    webkit_web_view_load_uri(window.view, kAppPageUri);
+
     window.widget = newWindow(state);
     setWindowIcon(window.widget, pageFiles);
     gtk_container_add(GTK_CONTAINER(window.widget), GTK_WIDGET(window.view));
@@ -144,8 +148,6 @@ void showUntilClosed(App& app, WindowShell& shell, const WindowState& state, Pag
                            g_unix_signal_add(SIGHUP, onStopSignal, &window)};
 
     gtk_widget_show_all(window.widget);
-    app.startup(&shell);
-    webkit_web_view_load_uri(window.view, kAppPageUri);
     g_main_loop_run(loop);
 
     for (guint source : stopSources) g_source_remove(source);
