@@ -4,8 +4,9 @@
 // runs the shutdown hook. (A rejecting operation's 422 is covered by
 // tests/api_reply_test.cpp until an operation that rejects exists.)
 import { execFileSync, spawnSync } from "node:child_process";
-import { existsSync, mkdirSync, readFileSync, writeFileSync } from "node:fs";
+import { existsSync, mkdirSync, readdirSync, readFileSync, writeFileSync } from "node:fs";
 import path from "node:path";
+import { fileURLToPath } from "node:url";
 import type { Browser } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { fenrowBin, launchBrowser, startServer, type FenrowServer } from "./harness";
@@ -111,6 +112,29 @@ describe("fenrow --serve", () => {
     expect(script.headers["content-type"]).toBe("text/javascript; charset=utf-8");
     expect(script.headers["cache-control"]).toBe("no-store");
     expect(script.body).toContain("fenrowBridge");
+  });
+
+  it("carries every file of frontend/dist, byte for byte, with its media type", async () => {
+    const dist = fileURLToPath(new URL("../dist", import.meta.url));
+    const types: Record<string, string> = {
+      ".html": "text/html; charset=utf-8",
+      ".js": "text/javascript; charset=utf-8",
+      ".css": "text/css; charset=utf-8",
+      ".svg": "image/svg+xml; charset=utf-8",
+      ".woff2": "font/woff2",
+      ".png": "image/png",
+    };
+    const files = readdirSync(dist, { recursive: true, withFileTypes: true })
+      .filter((entry) => entry.isFile() && !entry.name.endsWith(".map"))
+      .map((entry) => path.relative(dist, path.join(entry.parentPath, entry.name)));
+    expect(files).toContain("assets/app.js");
+    for (const file of files) {
+      const response = await server.request({ path: `/${file}`, headers: { Host: `127.0.0.1:${server.port}` } });
+      expect(response.status, file).toBe(200);
+      expect(response.bytes.equals(readFileSync(path.join(dist, file))), file).toBe(true);
+      const type = types[path.extname(file)];
+      if (type) expect(response.headers["content-type"], file).toBe(type);
+    }
   });
 
   // Last: it ends this file's server.
