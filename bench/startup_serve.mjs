@@ -42,7 +42,10 @@ function addressOf(child) {
   });
 }
 
-// One start: the milliseconds from process start to IsReady true in the page.
+const elapsedSince = (started) => Number(process.hrtime.bigint() - started) / 1e6;
+
+// One start: the milliseconds from process start until the address was
+// printed, and until IsReady was true in the page.
 async function measure(browser) {
   const context = await browser.newContext();
   const page = await context.newPage();
@@ -50,12 +53,13 @@ async function measure(browser) {
   const child = spawn(program, ["--serve", "--port", "0"], { env, stdio: ["ignore", "pipe", "ignore"] });
   try {
     const url = await addressOf(child);
+    const listening = elapsedSince(started);
     await page.goto(url, { waitUntil: "commit" });
     await page.waitForFunction(() => typeof window.fenrowBridge === "object", null, { polling: 5 });
     await page.evaluate(async () => {
       while ((await window.fenrowBridge.call("IsReady", [])) !== true) await new Promise((r) => setTimeout(r, 5));
     });
-    return Number(process.hrtime.bigint() - started) / 1e6;
+    return { listening, ready: elapsedSince(started) };
   } finally {
     const exited = new Promise((resolve) => child.once("exit", resolve));
     child.kill("SIGTERM");
@@ -77,14 +81,15 @@ const browser = await chromium.launch({
     "--disable-component-update", "--disable-sync", "--disable-default-apps"],
 });
 try {
-  const cold = await measure(browser);
-  console.log(`cold start (new database): ${cold.toFixed(0)} ms`);
+  const show = ({ listening, ready }) => `${ready.toFixed(0)} ms (address printed after ${listening.toFixed(0)} ms)`;
+  console.log(`cold start (new database): ${show(await measure(browser))}`);
   const warm = [];
   for (let run = 1; run <= warmRuns; run++) {
     warm.push(await measure(browser));
-    console.log(`warm start ${run}: ${warm.at(-1).toFixed(0)} ms`);
+    console.log(`warm start ${run}: ${show(warm.at(-1))}`);
   }
-  console.log(`median of ${warmRuns} warm starts: ${median(warm).toFixed(0)} ms`);
+  const medians = { listening: median(warm.map((run) => run.listening)), ready: median(warm.map((run) => run.ready)) };
+  console.log(`median of ${warmRuns} warm starts: ${show(medians)}`);
 } finally {
   await browser.close();
   rmSync(home, { recursive: true, force: true });
