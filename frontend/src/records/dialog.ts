@@ -69,7 +69,11 @@ export class RecordDialog {
     fill();
     showDialog(this.id("modal"));
     const focusId = this.options.focusId ?? this.id("name");
-    setTimeout(() => byId(focusId).focus(), FOCUS_DELAY_MS);
+    setTimeout(() => {
+      // Someone quick (or a script) may already be typing in another field;
+      // moving the caret then would send the rest of their typing elsewhere.
+      if (!isTypingInside(byId(this.id("modal")))) byId(focusId).focus();
+    }, FOCUS_DELAY_MS);
   }
 
   close(): void {
@@ -101,4 +105,9 @@ export class RecordDialog {
       button.disabled = false;
     }
   }
+}
+
+function isTypingInside(container: HTMLElement): boolean {
+  const active = document.activeElement;
+  return active instanceof HTMLElement && container.contains(active) && active.matches("input, select, textarea");
 }
