@@ -3,8 +3,8 @@
 // backend's name order, editing, deleting and names that look like markup.
 import type { Browser, Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { launchBrowser, startServer, type FenrowServer } from "./harness";
-import { emptyHousehold, forwardPageProblems, rowNames, rowOf, shownErrors, showPage, tableRows, textOf } from "./record-pages";
+import type { FenrowServer } from "./harness";
+import { openRecordPage, rowNames, rowOf, shownErrors, tableRows, textOf } from "./record-pages";
 
 let server: FenrowServer;
 let browser: Browser;
@@ -20,14 +20,7 @@ const storedAccounts = () => server.call("GetBankAccounts") as Promise<Stored[]>
 const storedAccount = async (name: string) => (await storedAccounts()).find((account) => account.name === name);
 
 beforeAll(async () => {
-  server = await startServer();
-  await emptyHousehold(server);
-  browser = await launchBrowser();
-  page = await browser.newPage({ viewport: { width: 1440, height: 800 } });
-  forwardPageProblems(page);
-  await page.goto(server.url);
-  await page.waitForSelector("html[data-started]");
-  await showPage(page, "accounts");
+  ({ server, browser, page } = await openRecordPage("accounts"));
 });
 
 afterAll(async () => {

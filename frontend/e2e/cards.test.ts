@@ -4,8 +4,8 @@
 // counting card payments; extreme figures; the sortable columns and search.
 import type { Browser, Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { launchBrowser, startServer, type FenrowServer } from "./harness";
-import { emptyHousehold, openPage, rowNames, rowOf, shownErrors, showPage, tableRows, textOf } from "./record-pages";
+import type { FenrowServer } from "./harness";
+import { emptyHousehold, openPage, openRecordPage, rowNames, rowOf, shownErrors, tableRows, textOf } from "./record-pages";
 
 let server: FenrowServer;
 let browser: Browser;
@@ -15,14 +15,7 @@ let page: Page;
 const TODAY = new Date(2026, 5, 28, 10, 0);
 
 beforeAll(async () => {
-  server = await startServer({ faketime: "2026-06-28 10:00:00" });
-  await emptyHousehold(server);
-  browser = await launchBrowser();
-  page = await browser.newPage({ viewport: { width: 1440, height: 800 } });
-  await page.clock.setFixedTime(TODAY);
-  await page.goto(server.url);
-  await page.waitForSelector("html[data-started]");
-  await showPage(page, "cards");
+  ({ server, browser, page } = await openRecordPage("cards", TODAY));
 });
 
 afterAll(async () => {

@@ -5,8 +5,8 @@
 // and dialog on the settings page, and names that look like markup.
 import type { Browser, Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { launchBrowser, startServer, type FenrowServer } from "./harness";
-import { emptyHousehold, forwardPageProblems, rowNames, rowOf, shownErrors, showPage, tableRows, textOf } from "./record-pages";
+import type { FenrowServer } from "./harness";
+import { openRecordPage, rowNames, rowOf, shownErrors, showPage, tableRows, textOf } from "./record-pages";
 
 let server: FenrowServer;
 let browser: Browser;
@@ -27,15 +27,7 @@ const storedExpense = async (name: string) => (await storedExpenses()).find((exp
 
 beforeAll(async () => {
   // Thursday 10 April 2025: a year that is not a leap year.
-  server = await startServer({ faketime: "2025-04-10 10:00:00" });
-  await emptyHousehold(server);
-  browser = await launchBrowser();
-  page = await browser.newPage({ viewport: { width: 1440, height: 800 } });
-  forwardPageProblems(page);
-  await page.clock.setFixedTime(new Date(2025, 3, 10, 10, 0));
-  await page.goto(server.url);
-  await page.waitForSelector("html[data-started]");
-  await showPage(page, "expenses");
+  ({ server, browser, page } = await openRecordPage("expenses", new Date(2025, 3, 10, 10, 0)));
 });
 
 afterAll(async () => {

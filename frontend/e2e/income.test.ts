@@ -4,8 +4,8 @@
 // a pinned calendar, and names that look like markup.
 import type { Browser, Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { launchBrowser, startServer, type FenrowServer } from "./harness";
-import { emptyHousehold, forwardPageProblems, rowNames, rowOf, shownErrors, showPage, tableRows, textOf } from "./record-pages";
+import type { FenrowServer } from "./harness";
+import { emptyHousehold, openRecordPage, rowNames, rowOf, shownErrors, showPage, tableRows, textOf } from "./record-pages";
 
 let server: FenrowServer;
 let browser: Browser;
@@ -24,15 +24,7 @@ const storedIncome = async (name: string) => ((await server.call("GetIncome")) a
 
 beforeAll(async () => {
   // Thursday 10 April 2025.
-  server = await startServer({ faketime: "2025-04-10 10:00:00" });
-  await emptyHousehold(server);
-  browser = await launchBrowser();
-  page = await browser.newPage({ viewport: { width: 1440, height: 800 } });
-  forwardPageProblems(page);
-  await page.clock.setFixedTime(new Date(2025, 3, 10, 10, 0));
-  await page.goto(server.url);
-  await page.waitForSelector("html[data-started]");
-  await showPage(page, "income");
+  ({ server, browser, page } = await openRecordPage("income", new Date(2025, 3, 10, 10, 0)));
 });
 
 afterAll(async () => {

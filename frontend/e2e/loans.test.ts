@@ -5,22 +5,15 @@
 // income counting loan payments; the sortable columns.
 import type { Browser, Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { launchBrowser, startServer, type FenrowServer } from "./harness";
-import { emptyHousehold, openPage, rowNames, rowOf, shownErrors, showPage, tableRows, textOf } from "./record-pages";
+import type { FenrowServer } from "./harness";
+import { emptyHousehold, openPage, openRecordPage, rowNames, rowOf, shownErrors, tableRows, textOf } from "./record-pages";
 
 let server: FenrowServer;
 let browser: Browser;
 let page: Page;
 
 beforeAll(async () => {
-  server = await startServer({ faketime: "2026-06-28 10:00:00" });
-  await emptyHousehold(server);
-  browser = await launchBrowser();
-  page = await browser.newPage({ viewport: { width: 1440, height: 800 } });
-  await page.clock.setFixedTime(new Date(2026, 5, 28, 10, 0));
-  await page.goto(server.url);
-  await page.waitForSelector("html[data-started]");
-  await showPage(page, "loans");
+  ({ server, browser, page } = await openRecordPage("loans", new Date(2026, 5, 28, 10, 0)));
 });
 
 afterAll(async () => {

@@ -1,8 +1,8 @@
 // What the record-page tests share: a household emptied or filled through
 // the backend, opening a page once its lists have been drawn, and reading
 // tables, statistic cards and the dialogs' error lines as text.
-import type { Page } from "playwright-core";
-import type { FenrowServer } from "./harness";
+import type { Browser, Page } from "playwright-core";
+import { launchBrowser, startServer, type FenrowServer } from "./harness";
 
 const KINDS: Array<[list: string, remove: string]> = [
   ["GetExpenses", "DeleteExpense"],
@@ -12,6 +12,35 @@ const KINDS: Array<[list: string, remove: string]> = [
   ["GetLoans", "DeleteLoan"],
   ["GetTags", "DeleteTag"],
 ];
+
+export interface RecordPageSession {
+  server: FenrowServer;
+  browser: Browser;
+  page: Page;
+}
+
+/**
+ * Starts a server on an emptied household, opens the page at 1440 × 800 and
+ * shows one of its pages. With `today`, both clocks are pinned to that moment:
+ * the server's through faketime, the page's through Playwright.
+ */
+export async function openRecordPage(name: string, today?: Date): Promise<RecordPageSession> {
+  const server = await startServer(today ? { faketime: faketimeText(today) } : {});
+  await emptyHousehold(server);
+  const browser = await launchBrowser();
+  const page = await browser.newPage({ viewport: { width: 1440, height: 800 } });
+  forwardPageProblems(page);
+  if (today) await page.clock.setFixedTime(today);
+  await page.goto(server.url);
+  await page.waitForSelector("html[data-started]");
+  await showPage(page, name);
+  return { server, browser, page };
+}
+
+function faketimeText(when: Date): string {
+  const two = (n: number) => String(n).padStart(2, "0");
+  return `${when.getFullYear()}-${two(when.getMonth() + 1)}-${two(when.getDate())} ${two(when.getHours())}:${two(when.getMinutes())}:${two(when.getSeconds())}`;
+}
 
 /** Deletes every record (a new database starts with sample expenses). */
 export async function emptyHousehold(server: FenrowServer): Promise<void> {

@@ -1,5 +1,6 @@
 // Reading and filling the fields of the record dialogs. Amounts are read as
 // typed amounts (thousands commas allowed); days and counts as whole numbers.
+import { parseWholeNumber } from "../logic/debt-forms";
 import { byId, parseAmount } from "../shell";
 
 type Field = HTMLInputElement | HTMLSelectElement;
@@ -18,8 +19,7 @@ export function readAmount(id: string): number {
 
 /** The field read as a whole number (a day, a month, a count); 0 when empty or not a number. */
 export function readWholeNumber(id: string): number {
-  const value = Number.parseInt(field(id).value.trim(), 10);
-  return Number.isFinite(value) ? value : 0;
+  return parseWholeNumber(field(id).value);
 }
 
 /** Puts a value into a field; for a select, a value it does not offer selects its first choice. */
