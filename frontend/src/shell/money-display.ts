@@ -1,7 +1,7 @@
 // The display currency of the running page: the formatters every page uses,
 // and the places in the markup that show the currency symbol (input
 // prefixes, slider limits, the dollar icons and their text stand-ins).
-import { createMoneyFormat, type CurrencyInfo, type MoneyFormat } from "../logic/money";
+import { createMoneyFormat, readAmount, type AmountReading, type CurrencyInfo, type MoneyFormat } from "../logic/money";
 
 let money: MoneyFormat = createMoneyFormat("USD");
 
@@ -13,6 +13,21 @@ export function formatMoney(amount: number | null | undefined): string {
 /** The amount rounded to a whole number, in the display currency without decimals. */
 export function formatMoneyWhole(amount: number | null | undefined): string {
   return money.formatMoneyWhole(amount);
+}
+
+/**
+ * A typed amount read in the format the display currency is shown in (or in
+ * the given currency's): NaN when the text is refused as ambiguous, so
+ * callers that require an amount above 0 refuse it too; `typedAmount` says why.
+ */
+export function parseAmount(text: string | null | undefined, currencyCode: string = money.currency.code): number {
+  const reading = typedAmount(text, currencyCode);
+  return reading.ok ? reading.value : Number.NaN;
+}
+
+/** The typed amount with the sentence that asks for the display currency's format when it is refused. */
+export function typedAmount(text: string | null | undefined, currencyCode: string = money.currency.code): AmountReading {
+  return readAmount(text, currencyCode);
 }
 
 export function currencySymbol(): string {
