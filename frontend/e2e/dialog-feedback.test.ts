@@ -61,6 +61,7 @@ describe("amounts in Euro", () => {
   it("refuses a US-style amount in the dialog instead of guessing, until it is corrected", async () => {
     const before = await storedExpenses();
     await openAddDialog();
+    expect(await page.getAttribute("#exp-amount", "placeholder")).toBe("0,00");
     await page.fill("#exp-name", "Ambiguous");
     await page.fill("#exp-amount", "12.50");
     await submit();

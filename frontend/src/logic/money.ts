@@ -42,6 +42,8 @@ export interface MoneyFormat {
   formatMoney(amount: number | null | undefined): string;
   /** The amount rounded to a whole number, without decimals. */
   formatMoneyWhole(amount: number | null | undefined): string;
+  /** The locale's decimal separator, for examples such as placeholders ("0,00"). */
+  decimalSeparator: string;
 }
 
 /** Formatting for a currency code, in the locale the currency list names for it. */
@@ -56,6 +58,7 @@ export function createMoneyFormat(code: string): MoneyFormat {
     symbol,
     formatMoney: (amount) => exact.format(finiteOrZero(amount)),
     formatMoneyWhole: (amount) => whole.format(Math.round(finiteOrZero(amount))),
+    decimalSeparator: new Intl.NumberFormat(locale).formatToParts(1.5).find((part) => part.type === "decimal")?.value ?? ".",
   };
 }
 

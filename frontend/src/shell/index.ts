@@ -28,6 +28,7 @@ export {
   currentCurrency,
   formatMoney,
   formatMoneyWhole,
+  localDecimals,
   paintCurrencySymbol,
   parseAmount,
   setDisplayCurrency,

@@ -30,6 +30,11 @@ export function typedAmount(text: string | null | undefined, currencyCode: strin
   return readAmount(text, currencyCode);
 }
 
+/** An example number written with a point ("0.00", "e.g. 24.99") as the display currency writes it ("0,00"). */
+export function localDecimals(example: string): string {
+  return example.replace(/(\d)\.(\d)/g, `$1${money.decimalSeparator}$2`);
+}
+
 export function currencySymbol(): string {
   return money.symbol;
 }
@@ -58,6 +63,11 @@ export function paintCurrencySymbol(root: ParentNode = document): void {
     prefix.textContent = symbol;
   }
   document.documentElement.style.setProperty("--input-prefix-pad", `${inputPrefixPad(symbol)}px`);
+  // Amounts are typed the way they are shown, so the examples in empty amount fields are written that way too.
+  for (const input of root.querySelectorAll<HTMLInputElement>('input[inputmode="decimal"]')) {
+    input.dataset.placeholderTemplate ??= input.placeholder;
+    input.placeholder = localDecimals(input.dataset.placeholderTemplate);
+  }
   const isDollar = symbol === "$";
   for (const icon of root.querySelectorAll<Element>(".currency-svg")) {
     icon.toggleAttribute("hidden", !isDollar);
