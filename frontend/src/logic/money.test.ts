@@ -1,6 +1,6 @@
 // Money formatting in each currency's own locale, and reading typed amounts.
 import { describe, expect, it } from "vitest";
-import { CURRENCIES, createMoneyFormat, parseAmount, readAmount } from "./money";
+import { CURRENCIES, createMoneyFormat, parseAmount, readTypedAmount } from "./money";
 
 // Intl writes no-break spaces and typographic apostrophes; compare on plain ones.
 const plain = (text: string) => text.replace(/[\u00a0\u202f]/g, " ").replace(/\u2019/g, "'");
@@ -88,7 +88,7 @@ describe("parseAmount", () => {
   });
 
   it("says how to write a refused amount, in the currency's own format", () => {
-    expect(readAmount("12.50", "EUR")).toEqual({ ok: false, problem: "Please type the amount like 1.234,56." });
-    expect(readAmount("12,50", "USD")).toEqual({ ok: false, problem: "Please type the amount like 1,234.56." });
+    expect(readTypedAmount("12.50", "EUR")).toEqual({ ok: false, problem: "Please type the amount like 1.234,56." });
+    expect(readTypedAmount("12,50", "USD")).toEqual({ ok: false, problem: "Please type the amount like 1,234.56." });
   });
 });

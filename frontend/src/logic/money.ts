@@ -132,7 +132,7 @@ const STRAY_SEPARATOR = /^[.,'\u2019 \u00a0\u202f]\d/;
  * ("12.50" where "." groups thousands, "12,50" where "," does) is refused
  * rather than guessed.
  */
-export function readAmount(text: string | null | undefined, currencyCode: string): AmountReading {
+export function readTypedAmount(text: string | null | undefined, currencyCode: string): AmountReading {
   const { group, decimal, example } = separatorsOf(currencyCode);
   const typed = String(text ?? "").trim();
   const number = new RegExp(`^([+-]?)(\\d*(?:${group}\\d*)*)(?:${decimal}(\\d*))?([eE][+-]?\\d+)?`).exec(typed);
@@ -156,8 +156,8 @@ function groupedCorrectly(groups: readonly string[]): boolean {
   return /^\d{1,3}$/.test(first) && /^\d{3}$/.test(last) && rest.every((inner) => /^\d{2,3}$/.test(inner));
 }
 
-/** The typed amount as a number (see readAmount); NaN when the text is refused, so a check such as `amount > 0` fails. */
+/** The typed amount as a number (see readTypedAmount); NaN when the text is refused, so a check such as `amount > 0` fails. */
 export function parseAmount(text: string | null | undefined, currencyCode: string): number {
-  const reading = readAmount(text, currencyCode);
+  const reading = readTypedAmount(text, currencyCode);
   return reading.ok ? reading.value : Number.NaN;
 }

@@ -4,7 +4,7 @@
 // module owns opening, closing, the error lines (marking their fields and
 // clearing them once corrected), amounts typed in another format than the
 // currency's, the line that says a save failed, and the submit button.
-import { byId, hideDialog, noteRowSpot, returnToRowSpot, showDialog, typedAmount } from "../shell";
+import { byId, hideDialog, noteRowSpot, returnToRowSpot, readTypedAmount, showDialog } from "../shell";
 
 /** The ids of one dialog; the defaults follow "{prefix}-modal", "{prefix}-modal-title" and so on. */
 export interface RecordDialogOptions {
@@ -141,7 +141,7 @@ export class RecordDialog {
   private amountsReadable(): boolean {
     let readable = true;
     for (const input of this.modal().querySelectorAll<HTMLInputElement>(AMOUNT_FIELDS)) {
-      const reading = typedAmount(input.value);
+      const reading = readTypedAmount(input.value);
       const line = formatLine(input);
       if (!line) continue;
       if (!reading.ok && input.getClientRects().length > 0) {

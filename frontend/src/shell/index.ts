@@ -31,8 +31,8 @@ export {
   localDecimals,
   paintCurrencySymbol,
   parseAmount,
+  readTypedAmount,
   setDisplayCurrency,
-  typedAmount,
 } from "./money-display";
 export { applyToolVisibility, currentPage, navigateTo, redrawForNewCurrency } from "./navigation";
 export { allPageModules, pageModule, type PageModule, type PageName } from "./pages";

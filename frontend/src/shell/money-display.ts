@@ -1,7 +1,7 @@
 // The display currency of the running page: the formatters every page uses,
 // and the places in the markup that show the currency symbol (input
 // prefixes, slider limits, the dollar icons and their text stand-ins).
-import { createMoneyFormat, readAmount, type AmountReading, type CurrencyInfo, type MoneyFormat } from "../logic/money";
+import { createMoneyFormat, readTypedAmount as readAmountIn, type AmountReading, type CurrencyInfo, type MoneyFormat } from "../logic/money";
 
 let money: MoneyFormat = createMoneyFormat("USD");
 
@@ -18,16 +18,16 @@ export function formatMoneyWhole(amount: number | null | undefined): string {
 /**
  * A typed amount read in the format the display currency is shown in (or in
  * the given currency's): NaN when the text is refused as ambiguous, so
- * callers that require an amount above 0 refuse it too; `typedAmount` says why.
+ * callers that require an amount above 0 refuse it too; `readTypedAmount` says why.
  */
 export function parseAmount(text: string | null | undefined, currencyCode: string = money.currency.code): number {
-  const reading = typedAmount(text, currencyCode);
+  const reading = readTypedAmount(text, currencyCode);
   return reading.ok ? reading.value : Number.NaN;
 }
 
 /** The typed amount with the sentence that asks for the display currency's format when it is refused. */
-export function typedAmount(text: string | null | undefined, currencyCode: string = money.currency.code): AmountReading {
-  return readAmount(text, currencyCode);
+export function readTypedAmount(text: string | null | undefined, currencyCode: string = money.currency.code): AmountReading {
+  return readAmountIn(text, currencyCode);
 }
 
 /** An example number written with a point ("0.00", "e.g. 24.99") as the display currency writes it ("0,00"). */
