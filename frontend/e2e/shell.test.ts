@@ -187,10 +187,11 @@ describe("a failing backend", () => {
     expect(await page.textContent("#set-currency-example")).toBe("e.g. $1,234.56");
     expect(await page.inputValue("#set-frequency")).toBe("");
 
-    // A tool switch whose save fails flips back and leaves the sidebar alone.
+    // A tool switch whose save fails flips back, says so, and leaves the sidebar alone.
     await page.click("#tool-checks-toggle");
     await expect.poll(() => failed.includes("SaveToolSettings")).toBe(true);
     await expect.poll(() => page.isChecked("#tool-checks-toggle")).toBe(false);
+    expect(await page.textContent("#app-notice")).toBe("Couldn't change the tools: the backend is not answering");
     expect(await page.isHidden("#nav-item-checks")).toBe(true);
 
     // Everything else still works.
