@@ -58,6 +58,8 @@ describe("the focus after an action", () => {
     await page.keyboard.press("Space");
     await expect.poll(async () => (await stored("Gym"))?.active).toBe(false);
     await expect.poll(focused).toBe("Gym: paused");
+    // Paused is said in words, not by dimming alone.
+    expect(await page.locator('#exp-table tr:has([aria-label="Edit Gym"]) .cell-status').innerText()).toBe("Paused");
   });
 
   it("stays on the day field after Enter stores the day", async () => {
