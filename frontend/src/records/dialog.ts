@@ -4,7 +4,8 @@
 // module owns opening, closing, the error lines (marking their fields and
 // clearing them once corrected), amounts typed in another format than the
 // currency's, the line that says a save failed, and the submit button.
-import { byId, hideDialog, noteRowSpot, returnToRowSpot, readTypedAmount, showDialog } from "../shell";
+import { byId, failureReason, hideDialog, noteRowSpot, readTypedAmount, returnToRowSpot, showDialog } from "../shell";
+import { formatLine, markField } from "./field-errors";
 
 /** The ids of one dialog; the defaults follow "{prefix}-modal", "{prefix}-modal-title" and so on. */
 export interface RecordDialogOptions {
@@ -156,7 +157,7 @@ export class RecordDialog {
     return readable;
   }
 
-  /** The line under the footer's buttons that says a save failed, made on first use. */
+  /** The line at the foot of the dialog's body that says a save failed, made on first use. */
   private failureLine(): HTMLElement {
     const id = this.id("err-save");
     let line = document.getElementById(id);
@@ -182,47 +183,12 @@ export class RecordDialog {
       if (this.amountsReadable() && (await this.options.save(this.editing))) this.close();
     } catch (error) {
       console.error(`${this.options.prefix} dialog:`, error);
+      this.reportFailure(failureReason(error));
     } finally {
       this.saving = false;
       button.disabled = false;
     }
   }
-}
-
-/** Shows or hides an error line, marking the fields of its group invalid (or valid) with it. */
-function markField(line: HTMLElement, invalid: boolean): void {
-  line.hidden = !invalid;
-  const group = line.closest(".field");
-  if (!group) return;
-  for (const control of group.querySelectorAll<HTMLElement>("input, select, textarea")) {
-    const invalidHere = invalid || [...group.querySelectorAll<HTMLElement>(".field-error")].some((other) => !other.hidden);
-    if (invalidHere) control.setAttribute("aria-invalid", "true");
-    else control.removeAttribute("aria-invalid");
-    if (invalid) describeBy(control, line.id);
-  }
-}
-
-/** Adds an id to the control's aria-describedby, keeping what is there (a hint). */
-function describeBy(control: HTMLElement, id: string): void {
-  const ids = (control.getAttribute("aria-describedby") ?? "").split(/\s+/).filter(Boolean);
-  if (!ids.includes(id)) control.setAttribute("aria-describedby", [...ids, id].join(" "));
-}
-
-/** The error line that says how to type an amount, under its field; made on first use. */
-function formatLine(input: HTMLInputElement): HTMLElement | null {
-  const group = input.closest(".field");
-  if (!group) return null;
-  const id = `${input.id}-err-format`;
-  let line = document.getElementById(id);
-  if (!line) {
-    line = document.createElement("p");
-    line.id = id;
-    line.className = "field-error field-error-format";
-    line.setAttribute("role", "alert");
-    line.hidden = true;
-    group.append(line);
-  }
-  return line;
 }
 
 function isTypingInside(container: HTMLElement): boolean {
