@@ -46,7 +46,13 @@ async function screenshots(name: string): Promise<void> {
   if (!folder) return;
   for (const [width, height] of [[1440, 800], [800, 500]]) {
     await page.setViewportSize({ width, height });
-    await page.screenshot({ path: path.join(folder, `${name}-${width}x${height}.png`), fullPage: true });
+    // The content area scrolls inside the window: one picture per screenful.
+    const scrollHeight = await page.$eval("#content", (content) => content.scrollHeight);
+    for (let top = 0, part = 1; top < scrollHeight; top += height - 100, part++) {
+      await page.$eval("#content", (content, y) => content.scrollTo(0, y), top);
+      await page.screenshot({ path: path.join(folder, `${name}-${width}x${height}-${part}.png`) });
+    }
+    await page.$eval("#content", (content) => content.scrollTo(0, 0));
   }
   await page.setViewportSize({ width: 1440, height: 800 });
 }
