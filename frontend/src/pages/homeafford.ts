@@ -231,12 +231,26 @@ async function loadFromFenrow(): Promise<void> {
   }
 }
 
+/** Escape puts away the explanation showing under the pointer or the focus without moving away from it. */
+function attachTooltipDismissal(): void {
+  document.addEventListener("keydown", (event) => {
+    if (event.key !== "Escape") return;
+    for (const tip of document.querySelectorAll<HTMLElement>(".ha-tip:hover, .ha-tip:focus")) tip.dataset.dismissed = "";
+  });
+  for (const tip of document.querySelectorAll<HTMLElement>(".ha-tip")) {
+    const restore = () => delete tip.dataset.dismissed;
+    tip.addEventListener("mouseleave", restore);
+    tip.addEventListener("blur", restore);
+  }
+}
+
 export const homeAffordPage: PageModule = {
   attach() {
     for (const id of SLIDER_IDS) slider(id).addEventListener("input", recalculate);
     for (const button of document.querySelectorAll<HTMLElement>(".ha-down-mode-btn")) {
       button.addEventListener("click", () => setDownMode(button.dataset.mode === "amt" ? "amt" : "pct"));
     }
+    attachTooltipDismissal();
     byId("ha-reset-btn").addEventListener("click", reset);
     byId("ha-load-btn").addEventListener("click", () => void loadFromFenrow());
   },

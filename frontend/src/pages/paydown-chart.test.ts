@@ -5,11 +5,11 @@ import { monthTicks, niceMaximum } from "./paydown-chart";
 
 describe("chart axes", () => {
   it.each([
-    [3000, 5000],
-    [3100, 5000],
+    [3000, 3000],
+    [3100, 4000],
     [1000, 1000],
-    [12_345, 20_000],
-    [0.4, 0.5],
+    [12_345, 15_000],
+    [0.7, 0.8],
     [0, 1],
   ])("tops a balance of %d with %d", (balance, top) => {
     expect(niceMaximum(balance)).toBe(top);

@@ -22,13 +22,14 @@ export interface ChartMarker {
 
 const WIDTH = 720;
 const HEIGHT = 240;
-const PAD = { left: 72, right: 16, top: 14, bottom: 30 };
+const PAD = { left: 72, right: 26, top: 14, bottom: 30 };
 
-/** The smallest 1, 2 or 5 × 10ⁿ at or above the value, so the axis ends on a round amount. */
+/** The smallest round amount (1, 1.5, 2, 2.5, 3, 4, 5, 6 or 8 × 10ⁿ) at or above the value, where the axis ends. */
 export function niceMaximum(value: number): number {
   if (!(value > 0)) return 1;
   const power = 10 ** Math.floor(Math.log10(value));
-  return [1, 2, 2.5, 5, 10].map((step) => step * power).find((candidate) => candidate >= value) ?? 10 * power;
+  const steps = [1, 1.5, 2, 2.5, 3, 4, 5, 6, 8, 10];
+  return steps.map((step) => step * power).find((candidate) => candidate >= value * (1 - 1e-12)) ?? 10 * power;
 }
 
 /** Month ticks at a round interval (a multiple of a year when long), no more than seven. */
@@ -81,9 +82,8 @@ export function balanceChart(lines: readonly ChartLine[], markers: readonly Char
     );
   }
   for (const month of monthTicks(lastMonth)) {
-    svg.append(node("text", { x: scale.x(month), y: HEIGHT - 10, "text-anchor": "middle", class: "pd-chart-axis" }, `${month}`));
+    svg.append(node("text", { x: scale.x(month), y: HEIGHT - 10, "text-anchor": "middle", class: "pd-chart-axis" }, month === 0 ? "0" : `${month} mo`));
   }
-  svg.append(node("text", { x: WIDTH - PAD.right, y: HEIGHT - 10, "text-anchor": "end", class: "pd-chart-axis pd-chart-unit" }, "months"));
 
   // The emphasised line is drawn last, on top of the others.
   const drawOrder = [...lines].sort((a, b) => Number(a.emphasised ?? false) - Number(b.emphasised ?? false));
