@@ -80,6 +80,7 @@ describe("financial health", () => {
     expect(await textOf(page, "#health-empty-title")).toBe("Add income to see your financial health");
     expect(await textOf(page, "#health-goto-income")).toBe("Add Income");
     await expectAccessible("health");
+    await screenshots("health-empty");
     await page.click("#health-goto-income");
     await page.waitForSelector("#page-income:not([hidden])");
     await page.waitForSelector("#inc-modal[open]");
@@ -202,6 +203,12 @@ describe("credit-card paydown", () => {
     await page.waitForSelector("#pd-results:not([hidden])");
     expect(await textOf(page, "#pd-summary .pd-figure:first-child .pd-figure-value")).toBe("Never");
     expect(await textOf(page, "#pd-warning")).toMatch(/^Maxed will never be paid off at these payments/);
+    await screenshots("paydown-never");
+
+    await page.fill("#pd-budget", "-50");
+    await page.click("#pd-calculate-btn");
+    expect(await page.isHidden("#pd-results")).toBe(true);
+    expect(await textOf(page, "#pd-err-budget")).toBe("Please enter an amount of 0 or more.");
     await server.call("DeleteCreditCard", [await idOf("GetCreditCards", "Maxed")]);
   });
 });

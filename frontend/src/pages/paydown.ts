@@ -136,6 +136,13 @@ function calculate(): void {
     return;
   }
   const extra = parseAmount(byId<HTMLInputElement>("pd-budget").value);
+  // A negative extra would take money off the minimums, which no card accepts.
+  byId("pd-err-budget").hidden = extra >= 0;
+  if (extra < 0) {
+    results.hidden = true;
+    byId<HTMLInputElement>("pd-budget").focus();
+    return;
+  }
   const result = simulatePaydown(state.cards, extra, strategy);
   const other = simulatePaydown(state.cards, extra, strategy === "avalanche" ? "snowball" : "avalanche");
   drawSummary(result);
@@ -156,6 +163,7 @@ export const paydownPage: PageModule = {
     });
   },
   show() {
+    byId("pd-err-budget").hidden = true;
     byId("pd-results").hidden = true;
     byId("pd-no-cards").hidden = true;
   },
