@@ -201,7 +201,12 @@ describe("credit-card paydown", () => {
     await page.fill("#pd-budget", "");
     await page.click("#pd-calculate-btn");
     await page.waitForSelector("#pd-results:not([hidden])");
-    expect(await textOf(page, "#pd-summary .pd-figure:first-child .pd-figure-value")).toBe("Never");
+    expect((await texts("#pd-summary .pd-figure")).slice(0, 3)).toEqual([
+      "DEBT-FREE IN Never",
+      "TOTAL INTEREST PAID — keeps growing",
+      "INTEREST SAVED VS. MIN-ONLY —",
+    ]);
+    expect((await texts("#pd-cards-list .pd-card-details"))[0]).toMatch(/Payoff: never/);
     expect(await textOf(page, "#pd-warning")).toMatch(/^Maxed will never be paid off at these payments/);
     await screenshots("paydown-never");
 

@@ -51,11 +51,25 @@ describe("paydown simulation", () => {
     expect(minimumOnly.length).toBeGreaterThan(result.balances.length);
   });
 
-  it("stops at 600 months and names a card whose payment never beats its interest", () => {
+  it("stops at once and names a card whose interest already matches the whole monthly payment", () => {
     const result = simulatePaydown([card("Maxed", 10_000, 30, 200)], 0, "avalanche");
-    expect(result).toMatchObject({ months: 600, unfinished: true, neverPaid: ["Maxed"] });
-    expect(result.cards[0]).toMatchObject({ paidOff: false, payoffMonth: 600 });
-    expect(result.cards[0].balance).toBeGreaterThan(10_000);
+    expect(result).toMatchObject({ months: 0, unfinished: true, neverPaid: ["Maxed"], balances: [10_000] });
+    expect(result.cards[0]).toMatchObject({ paidOff: false, stuck: true, balance: 10_000 });
+  });
+
+  it("pays off the other cards before giving up on one that outgrows every payment", () => {
+    const result = simulatePaydown([card("Maxed", 10_000, 30, 200), card("Visa", 2400, 27.99, 75), card("Store", 600, 19.99, 25)], 0, "avalanche");
+    expect(result.neverPaid).toEqual(["Maxed"]);
+    expect(result.cards.filter((c) => c.paidOff).map((c) => c.name)).toEqual(["Visa", "Store"]);
+    expect(result.months).toBeLessThan(600);
+    const maxed = result.cards[0];
+    expect((maxed.balance * 0.3) / 12).toBeGreaterThanOrEqual(result.monthlyPayment);
+  });
+
+  it("runs a slow but shrinking balance to the 600-month limit without calling it hopeless", () => {
+    const result = simulatePaydown([card("Slow", 100_000, 0, 100)], 0, "avalanche");
+    expect(result).toMatchObject({ months: 600, unfinished: true, neverPaid: [] });
+    expect(result.cards[0]).toMatchObject({ payoffMonth: 600, balance: 40_000 });
   });
 
   it("takes part only active cards with a balance", () => {

@@ -30,6 +30,8 @@ export interface CardResult {
   /** The month the card was paid off; the simulation's length when it never was. */
   payoffMonth: number;
   paidOff: boolean;
+  /** Its interest alone is at least the whole monthly payment: it can never be paid off. */
+  stuck: boolean;
 }
 
 export interface PaydownResult {
@@ -45,9 +47,13 @@ export interface PaydownResult {
   monthlyPayment: number;
   /** Total balance at the start (index 0) and after each simulated month. */
   balances: number[];
-  /** True when some card is still unpaid after MAX_MONTHS. */
+  /** True when some card is still unpaid when the simulation ends. */
   unfinished: boolean;
-  /** Unpaid cards whose balance ended no lower than it began: their payment never beats the interest. */
+  /**
+   * Cards whose monthly interest reached the whole monthly payment: even
+   * with every payment going to them they only grow. The simulation stops
+   * once only such cards are left rather than run on for 50 years.
+   */
   neverPaid: string[];
 }
 
@@ -72,22 +78,28 @@ export function simulatePaydown(cards: readonly Paydown[], extra: number, strate
   const working = ordered(
     payableCards(cards).map((card) => {
       const minimum = card.minPayment > 0 ? card.minPayment : estimatedPaydownMinimum(card.balance, card.apr);
-      return { name: card.name, apr: card.apr, minimum, startBalance: card.balance, balance: card.balance, interest: 0, payoffMonth: 0, paidOff: false };
+      return { name: card.name, apr: card.apr, minimum, startBalance: card.balance, balance: card.balance, interest: 0, payoffMonth: 0, paidOff: false, stuck: false };
     }),
     strategy,
   );
+  const totalMinimum = sum(working.map((card) => card.minimum));
+  const monthlyPayment = totalMinimum + extra;
+  const markStuck = () => {
+    for (const card of working) card.stuck ||= !card.paidOff && monthlyRate(card.apr) * card.balance >= monthlyPayment;
+  };
   const balances = [sum(working.map((card) => card.balance))];
   let month = 0;
-  while (month < MAX_MONTHS && working.some((card) => !card.paidOff)) {
+  markStuck();
+  while (month < MAX_MONTHS && working.some((card) => !card.paidOff && !card.stuck)) {
     month += 1;
     payOneMonth(working, extra, month);
     balances.push(sum(working.map((card) => card.balance)));
+    markStuck();
   }
   for (const card of working) if (!card.paidOff) card.payoffMonth = month;
 
   const totalInterest = sum(working.map((card) => card.interest));
   const minimumOnlyInterest = sum(working.map((card) => minimumOnlyCard(card.startBalance, card.apr, card.minimum).interest));
-  const totalMinimum = sum(working.map((card) => card.minimum));
   const unpaid = working.filter((card) => !card.paidOff);
   return {
     strategy,
@@ -98,10 +110,10 @@ export function simulatePaydown(cards: readonly Paydown[], extra: number, strate
     interestSaved: Math.max(minimumOnlyInterest - totalInterest, 0),
     totalMinimum,
     extra,
-    monthlyPayment: totalMinimum + extra,
+    monthlyPayment,
     balances,
     unfinished: unpaid.length > 0,
-    neverPaid: unpaid.filter((card) => card.balance >= card.startBalance).map((card) => card.name),
+    neverPaid: unpaid.filter((card) => card.stuck).map((card) => card.name),
   };
 }
 
@@ -124,14 +136,19 @@ function payOneMonth(cards: CardResult[], extra: number, month: number): void {
   }
 }
 
-/** One card paid at its minimum only: the interest it costs and its balance month by month. */
-function minimumOnlyCard(startBalance: number, apr: number, minimum: number): { interest: number; balances: number[] } {
+/**
+ * One card paid at its minimum only: the interest it costs over at most 50
+ * years, and its balance month by month. With `untilStuck` the balances stop
+ * where the interest reaches the minimum, from which point they only grow.
+ */
+function minimumOnlyCard(startBalance: number, apr: number, minimum: number, untilStuck = false): { interest: number; balances: number[] } {
   const balances = [startBalance];
   let interest = 0;
   if (!(minimum > 0) || !(startBalance > 0)) return { interest, balances };
   let balance = startBalance;
   for (let month = 0; month < MAX_MONTHS && balance > PAID_OFF_BELOW; month++) {
     const charged = balance * monthlyRate(apr);
+    if (untilStuck && charged >= minimum) break;
     interest += charged;
     balance = Math.max(balance + charged - minimum, 0);
     balances.push(balance);
@@ -139,9 +156,13 @@ function minimumOnlyCard(startBalance: number, apr: number, minimum: number): { 
   return { interest, balances };
 }
 
-/** The total balance month by month when every card is paid at its minimum only (what the chart compares with). */
+/**
+ * The total balance month by month when every card is paid at its minimum
+ * only, what the chart compares with. A card whose minimum never beats its
+ * interest stays at the balance it had when that became clear.
+ */
 export function minimumOnlyBalances(result: PaydownResult): number[] {
-  const series = result.cards.map((card) => minimumOnlyCard(card.startBalance, card.apr, card.minimum).balances);
+  const series = result.cards.map((card) => minimumOnlyCard(card.startBalance, card.apr, card.minimum, true).balances);
   const length = Math.max(1, ...series.map((balances) => balances.length));
   // A card's series stops once it is paid off: from then on it owes nothing.
   const owedAt = (balances: number[], month: number) => {

@@ -3,7 +3,7 @@
 // in interest and saves against paying minimums only, and a chart of the
 // total balance month by month. The simulation lives in paydown-figures.ts.
 import { badge, span } from "../records";
-import { byId, formatMoney, formatMoneyWhole, parseAmount, state, type PageModule } from "../shell";
+import { byId, currentCurrency, formatMoney, formatMoneyWhole, parseAmount, state, type PageModule } from "../shell";
 import { balanceChart, type ChartLine, type ChartMarker } from "./paydown-chart";
 import { MAX_MONTHS, minimumOnlyBalances, payableCards, simulatePaydown, type PaydownResult, type Strategy } from "./paydown-figures";
 
@@ -44,10 +44,12 @@ function summaryFigure(label: string, value: string, sub?: string): HTMLElement 
 }
 
 function drawSummary(result: PaydownResult): void {
+  // Interest on a balance that is never paid off has no total to show or to compare.
+  const never = result.neverPaid.length > 0;
   byId("pd-summary").replaceChildren(
     summaryFigure("Debt-Free In", debtFreeText(result)),
-    summaryFigure("Total Interest Paid", formatMoney(result.totalInterest)),
-    summaryFigure("Interest Saved vs. Min-Only", formatMoney(result.interestSaved)),
+    summaryFigure("Total Interest Paid", never ? "—" : formatMoney(result.totalInterest), never ? "keeps growing" : undefined),
+    summaryFigure("Interest Saved vs. Min-Only", never ? "—" : formatMoney(result.interestSaved)),
     summaryFigure("Monthly Payment", formatMoney(result.monthlyPayment), `${formatMoney(result.totalMinimum)} min + ${formatMoney(result.extra)} extra`),
   );
   const warning = byId("pd-warning");
@@ -62,7 +64,8 @@ function namesList(names: readonly string[]): string {
 function unfinishedWarning(result: PaydownResult): string {
   if (!result.unfinished) return "";
   if (result.neverPaid.length > 0) {
-    return `${namesList(result.neverPaid)} will never be paid off at these payments: each month's interest is at least as much as the payment. Raise the extra budget to get the balance moving down.`;
+    const one = result.neverPaid.length === 1;
+    return `${namesList(result.neverPaid)} will never be paid off at these payments: ${one ? "its" : "their"} monthly interest is at least as much as everything paid toward your cards each month. Raise the extra budget to get the balance moving down.`;
   }
   const unpaid = result.cards.filter((card) => !card.paidOff).map((card) => card.name);
   return `${namesList(unpaid)} ${unpaid.length === 1 ? "is" : "are"} still not paid off after 50 years at these payments.`;
@@ -92,7 +95,17 @@ function drawCards(result: PaydownResult): void {
 
 function lastMonthText(balances: readonly number[]): string {
   const months = balances.length - 1;
-  return balances[months] > 0 ? "is not paid off within 50 years" : `is paid off in ${monthsText(months)}`;
+  return balances[months] > 0 ? "is not paid off" : `is paid off in ${monthsText(months)}`;
+}
+
+/** Balance-axis amounts in the display currency, shortened: "$2.5K", "$1.2M". */
+function compactMoney(amount: number): string {
+  const { locale, code } = currentCurrency();
+  try {
+    return new Intl.NumberFormat(locale, { style: "currency", currency: code, notation: "compact", maximumFractionDigits: 1 }).format(amount);
+  } catch {
+    return formatMoneyWhole(amount);
+  }
 }
 
 /** The chart of both strategies and minimums only, with each card's payoff marked on the chosen line. */
@@ -124,7 +137,9 @@ function drawChart(result: PaydownResult, other: PaydownResult): void {
     }),
     element("li", "", element("span", "pd-swatch-dot"), "card paid off"),
   );
-  byId("pd-chart").replaceChildren(balanceChart(lines, markers, formatMoneyWhole, description), legend);
+  byId("pd-chart").replaceChildren(balanceChart(lines, markers, compactMoney, description), legend);
+  // A run that stops before its first month has no line to draw.
+  byId("pd-chart-card").hidden = lines.every((line) => line.balances.length < 2);
 }
 
 function calculate(): void {
