@@ -21,6 +21,8 @@ import {
 } from "./health-figures";
 import { incomeShare } from "./expense-figures";
 
+const PAUSED_BAR = "rgba(148, 163, 184, 0.3)";
+
 /** Opening the add dialog waits until the income page has been drawn. */
 const ADD_INCOME_DELAY_MS = 150;
 
@@ -154,10 +156,9 @@ function shareCell(row: SplitRow, income: number): HTMLElement {
   const fill = element("span", "share-fill");
   fill.style.width = `${share.width}%`;
   const figureText = span("share-figure", share.text);
-  if (row.active) {
-    fill.style.background = share.color;
-    figureText.style.color = share.color;
-  }
+  // A paused row keeps its bar, in a faint neutral colour, so it can be compared before switching it back on.
+  fill.style.background = row.active ? share.color : PAUSED_BAR;
+  if (row.active) figureText.style.color = share.color;
   wrapper.append(element("span", "share-bar", fill), figureText);
   return wrapper;
 }
