@@ -2,7 +2,7 @@
 // money flowing in and out, where the income goes, and every income and cost
 // with a switch that pauses or resumes it. Drawn from the records in memory;
 // the arithmetic lives in health-figures.ts.
-import { applyRecordChange, badge, span, statusSwitch } from "../records";
+import { applyRecordChange, badge, element, span, statusSwitch } from "../records";
 import { api, byId, formatMoney, formatMoneyWhole, navigateTo, recurrenceInfo, state, type PageModule } from "../shell";
 import {
   allocation,
@@ -25,13 +25,6 @@ const PAUSED_BAR = "rgba(148, 163, 184, 0.3)";
 
 /** Opening the add dialog waits until the income page has been drawn. */
 const ADD_INCOME_DELAY_MS = 150;
-
-function element<K extends keyof HTMLElementTagNameMap>(tag: K, className: string, ...children: Array<Node | string>) {
-  const node = document.createElement(tag);
-  node.className = className;
-  node.append(...children);
-  return node;
-}
 
 function figure(label: string, value: string, sub: Node | string, color?: string): HTMLElement {
   const valueLine = element("p", "stat-value", value);

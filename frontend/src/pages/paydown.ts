@@ -2,23 +2,16 @@
 // the minimums plus an extra amount go to one card at a time, what that costs
 // in interest and saves against paying minimums only, and a chart of the
 // total balance month by month. The simulation lives in paydown-figures.ts.
-import { badge, span } from "../records";
+import { badge, element, span } from "../records";
 import { byId, currentCurrency, formatMoney, formatMoneyWhole, parseAmount, state, type PageModule } from "../shell";
 import { balanceChart, type ChartLine, type ChartMarker } from "./paydown-chart";
-import { MAX_MONTHS, minimumOnlyBalances, payableCards, simulatePaydown, type PaydownResult, type Strategy } from "./paydown-figures";
+import { MAX_MONTHS, minimumOnlyBalances, payableCards, simulatePaydown, type CardResult, type PaydownResult, type Strategy } from "./paydown-figures";
 
 const STRATEGY_COLORS: Record<Strategy, string> = { avalanche: "#34d399", snowball: "#818cf8" };
 const STRATEGY_LABELS: Record<Strategy, string> = { avalanche: "Avalanche", snowball: "Snowball" };
 const MINIMUM_ONLY_COLOR = "#f87171";
 
 let strategy: Strategy = "avalanche";
-
-function element<K extends keyof HTMLElementTagNameMap>(tag: K, className: string, ...children: Array<Node | string>) {
-  const node = document.createElement(tag);
-  node.className = className;
-  node.append(...children);
-  return node;
-}
 
 function chooseStrategy(chosen: Strategy): void {
   strategy = chosen;
@@ -71,9 +64,9 @@ function unfinishedWarning(result: PaydownResult): string {
   return `${namesList(unpaid)} ${unpaid.length === 1 ? "is" : "are"} still not paid off after 50 years at these payments.`;
 }
 
-function payoffText(result: PaydownResult, card: PaydownResult["cards"][number]): string {
+function payoffText(card: CardResult): string {
   if (card.paidOff) return `${card.payoffMonth} mo`;
-  return result.neverPaid.includes(card.name) ? "never" : `${MAX_MONTHS}+ mo`;
+  return card.stuck ? "never" : `${MAX_MONTHS}+ mo`;
 }
 
 function detail(label: string, value: string): HTMLElement {
@@ -87,7 +80,7 @@ function drawCards(result: PaydownResult): void {
     if (card.apr > 0) head.append(span("pd-card-apr", `${card.apr}% APR`));
     const details = element("div", "pd-card-details", detail("Balance", formatMoney(card.balance)), detail("Min", formatMoney(card.minimum)));
     if (index === 0 && result.extra > 0) details.append(detail("Extra", `+${formatMoney(result.extra)}`));
-    details.append(detail("Payoff", payoffText(result, card)), detail("Interest", formatMoney(card.interest)));
+    details.append(detail("Payoff", payoffText(card)), detail("Interest", formatMoney(card.interest)));
     return element("li", card.paidOff ? "pd-card" : "pd-card pd-card-unpaid", head, details);
   });
   byId("pd-cards-list").replaceChildren(...items);
