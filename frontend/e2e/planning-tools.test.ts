@@ -274,4 +274,15 @@ describe("home affordability", () => {
     await page.focus(".ha-rated:first-child .ha-tip");
     await screenshots("homeafford");
   });
+
+  it("writes the slider limits and the amounts in the chosen currency", async () => {
+    await server.call("SetCurrency", ["EUR"]);
+    await openPage(page, "homeafford");
+    expect(await texts("#page-homeafford .rc-slider-limits span")).toContain("€1.5M");
+    await page.click("#ha-down-mode-amt");
+    expect(await texts("#ha-down-limits span")).toEqual(["0 €", "400.000 €"]);
+    expect(await textOf(page, "#ha-down-mode-amt")).toBe("€");
+    expect(await textOf(page, "#ha-monthly-total")).toBe("2.523 €");
+    await server.call("SetCurrency", ["USD"]);
+  });
 });
