@@ -66,6 +66,12 @@ describe("paydown simulation", () => {
     expect((maxed.balance * 0.3) / 12).toBeGreaterThanOrEqual(result.monthlyPayment);
   });
 
+  it("names a card that an extra pays off but its minimum alone never would", () => {
+    const result = simulatePaydown([card("Maxed", 10_000, 30, 200), card("Visa", 500, 20, 25)], 200, "avalanche");
+    expect(result).toMatchObject({ unfinished: false, neverPaid: [], minimumNeverPays: ["Maxed"] });
+    expect(simulatePaydown([card("Visa", 3000, 24, 90)], 0, "avalanche").minimumNeverPays).toEqual([]);
+  });
+
   it("runs a slow but shrinking balance to the 600-month limit without calling it hopeless", () => {
     const result = simulatePaydown([card("Slow", 100_000, 0, 100)], 0, "avalanche");
     expect(result).toMatchObject({ months: 600, unfinished: true, neverPaid: [] });

@@ -41,6 +41,8 @@ export interface PaydownResult {
   months: number;
   totalInterest: number;
   minimumOnlyInterest: number;
+  /** Cards whose minimum never beats their interest: paying minimums only, they are never paid off. */
+  minimumNeverPays: string[];
   interestSaved: number;
   totalMinimum: number;
   extra: number;
@@ -107,6 +109,7 @@ export function simulatePaydown(cards: readonly Paydown[], extra: number, strate
     months: month,
     totalInterest,
     minimumOnlyInterest,
+    minimumNeverPays: working.filter((card) => minimumNeverPays(card)).map((card) => card.name),
     interestSaved: Math.max(minimumOnlyInterest - totalInterest, 0),
     totalMinimum,
     extra,
@@ -134,6 +137,12 @@ function payOneMonth(cards: CardResult[], extra: number, month: number): void {
       card.payoffMonth = month;
     }
   }
+}
+
+/** Whether paying only the minimum leaves the card's balance growing for ever. */
+function minimumNeverPays(card: CardResult): boolean {
+  const { balances } = minimumOnlyCard(card.startBalance, card.apr, card.minimum, true);
+  return balances[balances.length - 1] > PAID_OFF_BELOW && balances.length <= MAX_MONTHS;
 }
 
 /**

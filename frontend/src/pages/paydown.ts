@@ -36,13 +36,26 @@ function summaryFigure(label: string, value: string, sub?: string): HTMLElement 
   return item;
 }
 
+/**
+ * The saving against minimums only. A card whose minimum never beats its
+ * interest makes that comparison endless, so it is named instead of a sum.
+ */
+function savedFigure(result: PaydownResult, never: boolean): HTMLElement {
+  const label = "Interest Saved vs. Min-Only";
+  if (never) return summaryFigure(label, "—");
+  if (result.minimumNeverPays.length > 0) {
+    return summaryFigure(label, "—", `minimums alone never pay off ${namesList(result.minimumNeverPays)}`);
+  }
+  return summaryFigure(label, formatMoney(result.interestSaved));
+}
+
 function drawSummary(result: PaydownResult): void {
   // Interest on a balance that is never paid off has no total to show or to compare.
   const never = result.neverPaid.length > 0;
   byId("pd-summary").replaceChildren(
     summaryFigure("Debt-Free In", debtFreeText(result)),
     summaryFigure("Total Interest Paid", never ? "—" : formatMoney(result.totalInterest), never ? "keeps growing" : undefined),
-    summaryFigure("Interest Saved vs. Min-Only", never ? "—" : formatMoney(result.interestSaved)),
+    savedFigure(result, never),
     summaryFigure("Monthly Payment", formatMoney(result.monthlyPayment), `${formatMoney(result.totalMinimum)} min + ${formatMoney(result.extra)} extra`),
   );
   const warning = byId("pd-warning");
