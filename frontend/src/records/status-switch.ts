@@ -5,8 +5,8 @@ import { noteRowSpot } from "../shell";
 export const ACTIVE_TOOLTIP = "Active — click to pause";
 export const PAUSED_TOOLTIP = "Paused — click to resume";
 
-/** A table cell with the switch; `toggle` runs when the user flips it. */
-export function statusCell(active: boolean, recordName: string, toggle: () => unknown): HTMLTableCellElement {
+/** The switch alone; `toggle` runs when the user flips it. */
+export function statusSwitch(active: boolean, recordName: string, toggle: () => unknown): HTMLInputElement {
   const input = document.createElement("input");
   input.type = "checkbox";
   input.className = "switch";
@@ -22,10 +22,14 @@ export function statusCell(active: boolean, recordName: string, toggle: () => un
     input.disabled = true;
     void toggle();
   });
+  return input;
+}
+
+/** A table cell with the switch, and the word "Paused" under it while paused: dimming alone does not tell everyone. */
+export function statusCell(active: boolean, recordName: string, toggle: () => unknown): HTMLTableCellElement {
   const td = document.createElement("td");
   td.className = "cell-status";
-  td.append(input);
-  // Dimming alone does not tell everyone the record is paused.
+  td.append(statusSwitch(active, recordName, toggle));
   if (!active) {
     const word = document.createElement("span");
     word.className = "status-word";
