@@ -28,6 +28,9 @@ const focused = () =>
     return active.id || active.getAttribute("aria-label") || active.textContent?.trim() || active.tagName;
   });
 
+/** The page answers after the backend did; on a busy machine that can take longer than a second. */
+const SETTLED = { timeout: 5000 };
+
 beforeAll(async () => {
   ({ server, browser, page } = await openRecordPage("expenses"));
   await server.call("AddExpense", ["Rent", 1200, "monthly", 1, 0, []]);
@@ -49,7 +52,7 @@ describe("the focus after an action", () => {
     await page.fill("#exp-amount", "1250");
     await page.keyboard.press("Enter");
     await page.waitForSelector("#exp-modal", { state: "hidden" });
-    await expect.poll(focused).toBe("Edit Rent");
+    await expect.poll(focused, SETTLED).toBe("Edit Rent");
     expect((await stored("Rent"))?.amount).toBe(1250);
   });
 
@@ -57,7 +60,7 @@ describe("the focus after an action", () => {
     await page.focus('#exp-table tr:has([aria-label="Edit Gym"]) .switch');
     await page.keyboard.press("Space");
     await expect.poll(async () => (await stored("Gym"))?.active).toBe(false);
-    await expect.poll(focused).toBe("Gym: paused");
+    await expect.poll(focused, SETTLED).toBe("Gym: paused");
     // Paused is said in words, not by dimming alone.
     expect(await page.locator('#exp-table tr:has([aria-label="Edit Gym"]) .cell-status').innerText()).toBe("Paused");
   });
@@ -66,7 +69,7 @@ describe("the focus after an action", () => {
     await page.fill('[aria-label="Water: day of month"]', "12");
     await page.keyboard.press("Enter");
     await expect.poll(async () => (await stored("Water"))?.dueDay).toBe(12);
-    await expect.poll(focused).toBe("Water: day of month");
+    await expect.poll(focused, SETTLED).toBe("Water: day of month");
   });
 
   it("starts a delete question on Cancel, so Enter keeps the record", async () => {
@@ -89,14 +92,15 @@ describe("the focus after an action", () => {
       expect(await focused()).toBe("confirm-yes");
       await page.keyboard.press("Enter");
       await expect.poll(async () => (await stored(name)) === undefined).toBe(true);
+      await page.waitForSelector(`[aria-label="Delete ${name}"]`, { state: "detached" });
     };
     const remaining = async () => page.$$eval("#exp-table tbody tr [data-control=delete]", (buttons) => buttons.map((b) => b.getAttribute("aria-label")));
     const [first] = await remaining();
     await deleteByKeyboard(first!.replace("Delete ", ""));
     const [next] = await remaining();
-    await expect.poll(focused).toBe(next);
+    await expect.poll(focused, SETTLED).toBe(next);
     for (const label of await remaining()) await deleteByKeyboard(label!.replace("Delete ", ""));
-    await expect.poll(focused).toBe("exp-btn-add");
+    await expect.poll(focused, SETTLED).toBe("exp-btn-add");
   });
 
   it("goes to the next tag after deleting a tag on the settings page", async () => {
@@ -107,7 +111,7 @@ describe("the focus after an action", () => {
     await page.keyboard.press("Enter");
     await page.waitForSelector("#confirm-modal[open]");
     await page.click("#confirm-yes");
-    await expect.poll(focused).toBe("Delete Work");
+    await expect.poll(focused, SETTLED).toBe("Delete Work");
   });
 });
 

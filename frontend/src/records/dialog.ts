@@ -101,6 +101,8 @@ export class RecordDialog {
 
   close(): void {
     hideDialog(this.id("modal"));
+    // At once rather than only on the close event, which comes a task later.
+    returnToRowSpot();
   }
 
   hideErrors(): void {

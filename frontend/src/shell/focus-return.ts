@@ -32,9 +32,14 @@ export function noteRowSpot(element: Element | null = document.activeElement): v
   noted = spotOf(element);
 }
 
+/**
+ * The focus is on nothing the user can see: the page body, a removed row, or
+ * a field of a dialog that just closed (the browser moves the focus off it
+ * only at its next rendering).
+ */
 function focusLost(): boolean {
   const active = document.activeElement;
-  return !active || active === document.body || !active.isConnected;
+  return !active || active === document.body || !active.isConnected || active.closest("dialog:not([open])") !== null;
 }
 
 /** The list's add button: `data-add-button` on the list, else "{prefix}-btn-add" for a "{prefix}-table". */
