@@ -20,6 +20,13 @@ interface AxeResult {
 async function runAxe(page: Page, selector: string | null): Promise<AxeResult[]> {
   axeSource ??= await readFile(require.resolve("axe-core/axe.min.js"), "utf8");
   if (!(await page.evaluate(() => "axe" in window))) await page.evaluate(axeSource);
+  // Colours measured halfway through a fade or transition are not the ones the user reads.
+  await page.waitForFunction(() =>
+    document.getAnimations().every((animation) => {
+      const end = animation.effect?.getComputedTiming().endTime;
+      return animation.playState !== "running" || typeof end !== "number" || !Number.isFinite(end);
+    }),
+  );
   return page.evaluate(async (within) => {
     const axe = (window as unknown as { axe: { run(context: unknown, options: object): Promise<{ violations: AxeResult[] }> } }).axe;
     const result = await axe.run(within ?? document, {
