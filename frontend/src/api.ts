@@ -11,6 +11,7 @@ import type {
   Loan,
   Negotiation,
   PaydaySettings,
+  PlanData,
   Tag,
   ToolSettings,
 } from "./types";
@@ -102,6 +103,22 @@ export interface BackendOperations {
   SaveNegotiation(negotiation: Negotiation): Negotiation[];
   MergeNegotiations(intoId: string, fromId: string): Negotiation[];
   DeleteNegotiation(id: string): Negotiation[];
+
+  // The pay-period plan: every operation answers with the whole plan as it now stands
+  GeneratePlan(count: number): PlanData;
+  GetCurrentPlan(): PlanData;
+  TogglePlanItem(id: string): PlanData;
+  TogglePlanItemDisabled(id: string): PlanData;
+  EditPlanItem(id: string, name: string, amount: number): PlanData;
+  AddTemporaryPlanItem(periodIdx: number, kind: string, name: string, amount: number): PlanData;
+  DeletePlanItem(id: string): PlanData;
+  MovePlanItem(id: string, periodIdx: number): PlanData;
+  ReorderPlanItems(ids: string[]): PlanData;
+  AdoptLocalPlanMarks(ids: string[], periodIdxs: number[], statementDismissed: string): PlanData;
+  RegeneratePeriod(periodIdx: number): PlanData;
+  ExtendPlan(count: number): PlanData;
+  ArchivePeriod(periodIdx: number): PlanData;
+  DeletePeriod(periodIdx: number): PlanData;
 }
 
 /** The ten values of a card, in the order the backend takes them. */

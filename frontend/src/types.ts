@@ -166,3 +166,53 @@ export interface Negotiation {
   /** Newest first. */
   entries: NegotiationEntry[];
 }
+
+// ---- The pay-period plan, as the plan operations return it ----
+
+/** One item of a period: a bill, a debt payment, an income, or a separator line. */
+export interface PlanItem {
+  id: string;
+  /** "expense", "income" or "separator". */
+  kind: string;
+  /** The period index (not the visible number). */
+  week: number;
+  /** The record the item came from; empty for items added by hand. */
+  refId: string;
+  name: string;
+  /** As the record's, or "once" for items added by hand. */
+  recurrence: string;
+  dueDay: number;
+  dueMonth: number;
+  sortOrder: number;
+  amount: number;
+  paid: boolean;
+  disabled: boolean;
+  /** Where the item falls in its period, e.g. "Fri, Jan 2nd"; may be empty. */
+  dueDate: string;
+}
+
+/** One visible period of the plan. */
+export interface WeekData {
+  /** 1-based among the visible periods. */
+  weekNum: number;
+  /** The index every period operation takes. */
+  periodIdx: number;
+  label: string;
+  modified: boolean;
+  /** Expenses and separators, in display order. */
+  expenses: PlanItem[];
+  income: PlanItem[];
+}
+
+export interface PlanData {
+  id: string;
+  exists: boolean;
+  /** No plan can be made until a payday schedule is set. */
+  needsSettings: boolean;
+  periodType: string;
+  dateRange: string;
+  /** The active bank accounts' balances at the moment of the call. */
+  startingBalance: number;
+  /** May be null when there is no plan. */
+  weeks: WeekData[] | null;
+}

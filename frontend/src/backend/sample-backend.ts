@@ -11,6 +11,7 @@ import type {
   Loan,
   Negotiation,
   PaydaySettings,
+  PlanData,
   Tag,
   ToolSettings,
 } from "../types";
@@ -123,6 +124,10 @@ function loanFields(values: LoanValues): Omit<Loan, "id" | "active"> {
   return { name, loanType, balance, apr, minPayment, dueDay, totalInstallments, installmentsPaid, paymentAmount, paymentFrequency };
 }
 
+function noPlan(): PlanData {
+  return { id: "", exists: false, needsSettings: false, periodType: "", dateRange: "", startingBalance: 0, weeks: [] };
+}
+
 /** A fresh in-memory backend holding the sample household. */
 export function createSampleBackend(): BackendOperations {
   const home = sampleHousehold();
@@ -225,5 +230,22 @@ export function createSampleBackend(): BackendOperations {
       return copy(home.negotiations);
     },
     DeleteNegotiation: (id) => copy((home.negotiations = withoutId(home.negotiations, id))),
+
+    // Without the program there is no stored plan: the dashboard shows its
+    // welcome or generate form and never calls the plan operations.
+    GeneratePlan: noPlan,
+    GetCurrentPlan: noPlan,
+    TogglePlanItem: noPlan,
+    TogglePlanItemDisabled: noPlan,
+    EditPlanItem: noPlan,
+    AddTemporaryPlanItem: noPlan,
+    DeletePlanItem: noPlan,
+    MovePlanItem: noPlan,
+    ReorderPlanItems: noPlan,
+    AdoptLocalPlanMarks: noPlan,
+    RegeneratePeriod: noPlan,
+    ExtendPlan: noPlan,
+    ArchivePeriod: noPlan,
+    DeletePeriod: noPlan,
   };
 }

@@ -1,0 +1,66 @@
+// The delete-or-archive menu of a period. It opens under the period's bin
+// button; Archive acts at once, Delete asks first. A click elsewhere or
+// Escape closes it and the focus goes back to the button.
+import { api, byId, confirmAction, onEscape } from "../../shell";
+import { menuPosition } from "./menu-placement";
+import { runPlanOperation } from "./plan-state";
+
+let openFor: { periodIdx: number; label: string; button: HTMLElement } | null = null;
+
+const menu = () => byId("period-action-menu");
+
+function closeMenu(returnFocus: boolean): void {
+  if (!openFor) return;
+  const { button } = openFor;
+  menu().hidden = true;
+  openFor = null;
+  if (returnFocus && button.isConnected) button.focus();
+}
+
+/** Opens the menu for a period under its button (or closes it when it is already open there). */
+export function openPeriodMenu(button: HTMLElement, periodIdx: number, label: string): void {
+  if (openFor?.button === button) {
+    closeMenu(true);
+    return;
+  }
+  openFor = { periodIdx, label, button };
+  const element = menu();
+  element.hidden = false;
+  const place = menuPosition(button.getBoundingClientRect(), element.offsetWidth, document.documentElement.clientWidth);
+  element.style.left = `${place.left}px`;
+  element.style.top = `${place.top}px`;
+  byId("period-action-archive").focus();
+}
+
+function archive(): void {
+  if (!openFor) return;
+  const { periodIdx } = openFor;
+  closeMenu(false);
+  void runPlanOperation("archive the period", () => api.plan.archivePeriod(periodIdx));
+}
+
+function remove(): void {
+  if (!openFor) return;
+  const { periodIdx, label } = openFor;
+  closeMenu(true);
+  confirmAction(`Delete "${label}"? All items in this period will be permanently removed.`, "Delete", () =>
+    runPlanOperation("delete the period", () => api.plan.deletePeriod(periodIdx)),
+  );
+}
+
+export function attachPeriodMenu(): void {
+  byId("period-action-archive").addEventListener("click", archive);
+  byId("period-action-delete").addEventListener("click", remove);
+  menu().addEventListener("keydown", (event) => {
+    if (event.key !== "ArrowDown" && event.key !== "ArrowUp") return;
+    event.preventDefault();
+    const items = Array.from(menu().querySelectorAll<HTMLElement>("[role=menuitem]"));
+    const at = items.indexOf(document.activeElement as HTMLElement);
+    items[(at + (event.key === "ArrowDown" ? 1 : -1) + items.length) % items.length].focus();
+  });
+  document.addEventListener("pointerdown", (event) => {
+    const target = event.target as Node;
+    if (openFor && !menu().contains(target) && !openFor.button.contains(target)) closeMenu(false);
+  });
+  onEscape(() => closeMenu(true));
+}
