@@ -78,7 +78,10 @@ function reorderWithin(area: HTMLElement, list: ListType, id: string, targetId: 
   const holder = rows[0].parentElement!;
   const byRowId = new Map(rows.map((row) => [row.dataset.id, row]));
   const anchor = rows[rows.length - 1].nextSibling;
+  // Moving a node takes the focus out of it; a keyboard move keeps it on the moved row.
+  const focused = document.activeElement instanceof HTMLElement ? document.activeElement : null;
   for (const rowId of order) holder.insertBefore(byRowId.get(rowId)!, anchor);
+  if (focused?.isConnected && document.activeElement !== focused) focused.focus({ preventScroll: true });
   invalidatePeriod(periodOf(area));
   void runMoves("reorder the items", [() => api.plan.reorder(order)]);
 }
