@@ -190,6 +190,19 @@ describe("ticking and switching off", () => {
     expect(await period(FIRST).locator(".period-modified").textContent()).toBe("Modified");
     expect((await storedItem(FIRST, "Electricity")).paid).toBe(false);
   });
+
+  it("flags a period whose running balance falls below zero and names the lowest balance", async () => {
+    const [checking] = (await server.call("GetBankAccounts")) as Array<{ id: string }>;
+    await server.call("UpdateBankAccount", [checking.id, "Checking", -500]);
+    await reloadDashboard();
+    expect(await summary(FIRST)).toContain("Balance After -$260.00");
+    expect(await period(FIRST).locator(".period-below-zero").textContent()).toBe("Below zero");
+    expect(await period(SECOND).locator(".period-below-zero").count()).toBe(0);
+    expect(await textOf(page, "#dash-lowest")).toBe("Lowest balance -$260.00 after Dec 1–14");
+    // Paid, switched-off and negative figures all keep their contrast.
+    expect(await axeViolations(page, "#page-dashboard")).toEqual([]);
+    await server.call("UpdateBankAccount", [checking.id, "Checking", 1864.12]);
+  });
 });
 
 describe("editing in place", () => {

@@ -5,6 +5,7 @@
 // dashboard handles every click and key of these elements by delegation, so
 // the markup carries what the handlers need in data attributes.
 import { escapeHtml } from "../../logic/html";
+import { tagColor } from "../../records/tag-chip";
 import type { PlanItem, Tag } from "../../types";
 import { netBadge, type PeriodFigures } from "./plan-figures";
 
@@ -28,7 +29,7 @@ const ICONS = {
 
 // Pale tints of a tag's colour, as the record pages draw tag chips.
 function tagChip(tag: Tag): string {
-  const color = /^#[0-9a-f]{6}$/i.test(tag.color) ? tag.color.toLowerCase() : "#6366f1";
+  const color = tagColor(tag.color);
   const name = escapeHtml(tag.name);
   return `<span class="tag-chip" title="${name}" style="color:${color};background:${color}22;border-color:${color}55">${name}</span>`;
 }

@@ -32,24 +32,36 @@ export function openPeriodMenu(button: HTMLElement, periodIdx: number, label: st
   byId("period-action-archive").focus();
 }
 
-function archive(): void {
+/** After a period went away, the keyboard lands on the menu button of the period now in its place. */
+function focusPeriodAt(position: number): void {
+  const buttons = Array.from(byId("dash-weeks").querySelectorAll<HTMLElement>('[data-action="menu"]'));
+  (buttons[Math.min(position, buttons.length - 1)] ?? byId("dash-search-toggle")).focus();
+}
+
+function positionOf(button: HTMLElement): number {
+  return Array.from(byId("dash-weeks").querySelectorAll('[data-action="menu"]')).indexOf(button);
+}
+
+async function archive(): Promise<void> {
   if (!openFor) return;
-  const { periodIdx } = openFor;
+  const { periodIdx, button } = openFor;
+  const position = positionOf(button);
   closeMenu(false);
-  void runPlanOperation("archive the period", () => api.plan.archivePeriod(periodIdx));
+  if (await runPlanOperation("archive the period", () => api.plan.archivePeriod(periodIdx))) focusPeriodAt(position);
 }
 
 function remove(): void {
   if (!openFor) return;
-  const { periodIdx, label } = openFor;
+  const { periodIdx, label, button } = openFor;
+  const position = positionOf(button);
   closeMenu(true);
-  confirmAction(`Delete "${label}"? All items in this period will be permanently removed.`, "Delete", () =>
-    runPlanOperation("delete the period", () => api.plan.deletePeriod(periodIdx)),
-  );
+  confirmAction(`Delete "${label}"? All items in this period will be permanently removed.`, "Delete", async () => {
+    if (await runPlanOperation("delete the period", () => api.plan.deletePeriod(periodIdx))) focusPeriodAt(position);
+  });
 }
 
 export function attachPeriodMenu(): void {
-  byId("period-action-archive").addEventListener("click", archive);
+  byId("period-action-archive").addEventListener("click", () => void archive());
   byId("period-action-delete").addEventListener("click", remove);
   menu().addEventListener("keydown", (event) => {
     if (event.key !== "ArrowDown" && event.key !== "ArrowUp") return;

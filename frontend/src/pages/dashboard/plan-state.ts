@@ -45,11 +45,6 @@ export function finishEditing(): void {
   redrawPlan();
 }
 
-/** True when a redraw was held back while the editor was open. */
-export function redrawIsWaiting(): boolean {
-  return redrawWaiting;
-}
-
 /** Shows a failure above the plan; an empty text hides the line. */
 export function showPlanError(text: string): void {
   const line = byId("dash-error");

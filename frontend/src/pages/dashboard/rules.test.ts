@@ -69,7 +69,7 @@ describe("marks from older versions", () => {
   });
 
   it("counts missing, empty and unreadable values as nothing", () => {
-    for (const values of [{}, { "fenrow:tempDisabled": "[]", "fenrow:modifiedPeriods": "[]" }, { "fenrow:tempDisabled": "{not json", "fenrow:modifiedPeriods": '"3"' }]) {
+    for (const values of [{} as Record<string, string>, { "fenrow:tempDisabled": "[]", "fenrow:modifiedPeriods": "[]" }, { "fenrow:tempDisabled": "{not json", "fenrow:modifiedPeriods": '"3"' }]) {
       expect(hasLegacyMarks(parseLegacyMarks(storage(values)))).toBe(false);
     }
   });
