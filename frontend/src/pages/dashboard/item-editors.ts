@@ -4,7 +4,7 @@
 // saves, Escape cancels; amounts are read with the shared money rule.
 import { api, confirmAction, currencySymbol, parseAmount } from "../../shell";
 import type { PlanData, PlanItem } from "../../types";
-import { dashboard, finishEditing, runPlanOperation, showPlanError, storePlan } from "./plan-state";
+import { dashboard, finishEditing, inOrder, runPlanOperation, showPlanError, storePlan } from "./plan-state";
 import { focusRow, invalidatePeriod, itemById } from "./view";
 
 function input(className: string, value: string, placeholder: string, label: string): HTMLInputElement {
@@ -79,7 +79,7 @@ function closeEditor(): void {
 
 async function commit(what: string, call: () => Promise<PlanData>): Promise<void> {
   try {
-    const plan = await call();
+    const plan = await inOrder(call);
     showPlanError("");
     storePlan(plan);
     closeEditor();

@@ -92,7 +92,9 @@ async function generate(): Promise<void> {
   const button = byId<HTMLButtonElement>("dash-generate-btn");
   button.disabled = true;
   try {
-    await runPlanOperation("generate the plan", () => withLoadingOverlay("Generating plan…", () => api.plan.generate(count)));
+    const plan = await runPlanOperation("generate the plan", () => withLoadingOverlay("Generating plan…", () => api.plan.generate(count)));
+    // The form is gone; the keyboard continues at the new plan's title.
+    if (plan?.exists) byId("dash-plan-title").focus();
   } finally {
     button.disabled = false;
   }

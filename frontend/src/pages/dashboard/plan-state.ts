@@ -52,6 +52,19 @@ export function showPlanError(text: string): void {
   line.hidden = text === "";
 }
 
+let queue: Promise<unknown> = Promise.resolve();
+
+/**
+ * Runs plan calls one after another, in the order the user made them: each
+ * answer is the whole plan, so an answer overtaken by a later one must not
+ * be drawn over it.
+ */
+export function inOrder<T>(call: () => Promise<T>): Promise<T> {
+  const next = queue.then(call, call);
+  queue = next.catch(() => undefined);
+  return next;
+}
+
 function reason(error: unknown): string {
   const text = error instanceof Error ? error.message : String(error);
   return text.replace(/\.$/, "");
@@ -64,7 +77,7 @@ function reason(error: unknown): string {
  */
 export async function runPlanOperation(what: string, call: () => Promise<PlanData>): Promise<PlanData | null> {
   try {
-    const plan = await call();
+    const plan = await inOrder(call);
     showPlanError("");
     showPlan(plan);
     return plan;

@@ -122,12 +122,16 @@ function drawPeriods(figures: PlanFigures): void {
 
 const template = document.createElement("template");
 
-function buildNode(key: string, html: string): Element {
-  template.innerHTML = html;
-  const node = template.content.firstElementChild!;
-  node.setAttribute("data-key", key);
-  drawnFrom.set(node, html);
-  return node;
+/** Builds the nodes of many pieces of markup with one parse (each piece is one element). */
+function buildNodes(pieces: ReadonlyArray<{ key: string; html: string }>): Element[] {
+  template.innerHTML = pieces.map((piece) => piece.html).join("");
+  const nodes = Array.from(template.content.children);
+  nodes.forEach((node, index) => {
+    node.setAttribute("data-key", pieces[index].key);
+    drawnFrom.set(node, pieces[index].html);
+  });
+  template.content.replaceChildren();
+  return nodes;
 }
 
 /** Puts the wanted nodes in order, keeping every existing node whose markup is unchanged. */
@@ -137,12 +141,14 @@ function reconcile(container: HTMLElement, wanted: ReadonlyArray<{ key: string; 
     const key = child.getAttribute("data-key");
     if (key) existing.set(key, child);
   }
-  const nodes = wanted.map(({ key, html }) => {
+  const kept = wanted.map(({ key, html }) => {
     const old = existing.get(key);
     const period = old?.getAttribute("data-period");
     const stale = period !== null && period !== undefined && stalePeriods.has(Number(period));
-    return old && !stale && drawnFrom.get(old) === html ? old : buildNode(key, html);
+    return old && !stale && drawnFrom.get(old) === html ? old : null;
   });
+  const built = buildNodes(wanted.filter((_, index) => kept[index] === null));
+  const nodes = kept.map((node) => node ?? built.shift()!);
   nodes.forEach((node, index) => {
     const present = container.children[index];
     if (present !== node) container.insertBefore(node, present ?? null);
