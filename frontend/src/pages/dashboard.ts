@@ -10,7 +10,7 @@ import { attachMoves } from "./dashboard/moves";
 import { attachPlanActions } from "./dashboard/plan-actions";
 import { attachPeriodMenu } from "./dashboard/period-menu";
 import { attachSearch, openSearch } from "./dashboard/plan-search";
-import { dashboard, onPlanRedraw, showPlan } from "./dashboard/plan-state";
+import { dashboard, onPlanRedraw, showPlan, showPlanError } from "./dashboard/plan-state";
 import { drawDashboard } from "./dashboard/view";
 import { fillCountChoice } from "./dashboard/welcome";
 
@@ -57,18 +57,23 @@ async function loadDashboard(): Promise<void> {
   }
   const [payday, plan, signature] = await Promise.all([
     orFallback("GetPaydaySettings", api.settings.payday(), NO_SCHEDULE),
-    orFallback("GetCurrentPlan", api.plan.current(), null),
+    api.plan.current().catch((error: unknown) => {
+      console.error("GetCurrentPlan:", error);
+      return error instanceof Error ? error : new Error(String(error));
+    }),
     orFallback("GetStatementDismissed", api.settings.statementDismissed(), ""),
   ]);
+  if (plan instanceof Error) {
+    // Drawing "no plan" here would offer to generate one over a plan that may well exist.
+    showPlanError(`Couldn't load the plan: ${plan.message}`);
+    return;
+  }
+  showPlanError("");
   dashboard.frequency = payday.frequency ?? "";
   fillCountChoice(byId("dash-gen-count"), countChoices(dashboard.frequency).generateDefault);
   dashboard.dismissedSignature = signature;
   loaded = true;
-  if (plan) showPlan(plan);
-  else {
-    dashboard.plan = null;
-    drawDashboard();
-  }
+  showPlan(plan);
 }
 
 export const dashboardPage: DashboardStartup & PageModule = {
