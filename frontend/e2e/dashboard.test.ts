@@ -64,10 +64,15 @@ function expenseNames(label: string): Promise<string[]> {
   );
 }
 
-/** A period's summary lines as "label value", no-break spaces made plain. */
+/**
+ * A period's summary lines as "label value", no-break spaces made plain. Read
+ * from the text, not the rendering: periods out of view are not rendered.
+ */
 function summary(label: string): Promise<string[]> {
   return period(label).locator(".period-line, .period-net").evaluateAll((lines) =>
-    lines.map((line) => (line as HTMLElement).innerText.replace(/\s+/g, " ").replace(/[\u00a0\u202f]/g, " ").trim()),
+    lines.map((line) =>
+      Array.from(line.children, (part) => part.textContent ?? "").join(" ").replace(/[\u00a0\u202f]/g, " ").trim(),
+    ),
   );
 }
 
@@ -174,9 +179,11 @@ describe("ticking and switching off", () => {
 
     const fuel = row(FIRST, "Fuel").locator(".plan-paid");
     await fuel.focus();
+    await row(FIRST, "Fuel").evaluate((element) => element.setAttribute("data-before", ""));
     await page.keyboard.press("Space");
     await expect.poll(async () => (await storedItem(FIRST, "Fuel")).paid).toBe(true);
-    // The redraw keeps the keyboard where it was.
+    // The row is drawn afresh from the answer, and the keyboard stays where it was.
+    await expect.poll(() => row(FIRST, "Fuel").getAttribute("data-before")).toBeNull();
     expect(await fuel.evaluate((element) => element === document.activeElement)).toBe(true);
   });
 
@@ -223,7 +230,7 @@ describe("editing in place", () => {
     await editor.locator(".plan-edit-amount").fill("1,062.50");
     await editor.locator(".plan-edit-amount").press("Enter");
     await expect.poll(async () => (await storedItem(FIRST, "Fuel (full tank)"))?.amount).toBe(1062.5);
-    await expect.poll(() => row(FIRST, "Fuel \\(full tank\\)").innerText()).toMatch(/^Fuel \(full tank\):\s+\$1,062\.50/);
+    await expect.poll(() => row(FIRST, "Fuel \\(full tank\\)").textContent()).toMatch(/^Fuel \(full tank\):\s*\$1,062\.50/);
     expect(await period(FIRST).locator(".period-modified").count()).toBe(1);
 
     await row(FIRST, "Groceries").locator(".plan-name").dblclick();
@@ -299,6 +306,12 @@ describe("moving rows", () => {
     await expect.poll(() => expenseNames(SECOND)).toEqual(["Internet", "Car loan", "Groceries", "Visa Rewards", "Phone plan", "Streaming"]);
     expect(await expenseNames(FIRST)).toEqual(["Fuel", "Groceries", "Rent", "Electricity"]);
     expect((await storedWeek(SECOND)).modified).toBe(true);
+
+    // Dropped on the list's free space rather than on a row: appended.
+    const area = period(FIRST).locator(".period-expenses");
+    const { height } = (await area.boundingBox())!;
+    await row(SECOND, "Streaming").dragTo(area, { targetPosition: { x: 20, y: height - 3 } });
+    await expect.poll(() => expenseNames(FIRST)).toEqual(["Fuel", "Groceries", "Rent", "Electricity", "Streaming"]);
   });
 
   it("refuses an income row on an expense list", async () => {
@@ -312,11 +325,11 @@ describe("moving rows", () => {
   it("moves with Alt+arrows: within the list, and to the next period", async () => {
     await row(FIRST, "Fuel").locator(".plan-paid").focus();
     await page.keyboard.press("Alt+ArrowDown");
-    await expect.poll(() => expenseNames(FIRST)).toEqual(["Groceries", "Fuel", "Rent", "Electricity"]);
+    await expect.poll(() => expenseNames(FIRST)).toEqual(["Groceries", "Fuel", "Rent", "Electricity", "Streaming"]);
     await expect.poll(() => page.evaluate(() => document.activeElement?.closest("[data-id]")?.querySelector(".plan-name")?.textContent)).toBe("Fuel:");
     await page.keyboard.press("Alt+Shift+ArrowDown");
     await expect.poll(async () => (await expenseNames(SECOND)).at(-1)).toBe("Fuel");
-    expect(await expenseNames(FIRST)).toEqual(["Groceries", "Rent", "Electricity"]);
+    expect(await expenseNames(FIRST)).toEqual(["Groceries", "Rent", "Electricity", "Streaming"]);
   });
 });
 
