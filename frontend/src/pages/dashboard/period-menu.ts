@@ -1,6 +1,6 @@
 // The delete-or-archive menu of a period. It opens under the period's bin
-// button; Archive acts at once, Delete asks first. A click elsewhere or
-// Escape closes it and the focus goes back to the button.
+// button; Archive acts at once, Delete asks first. A click elsewhere,
+// scrolling or Escape closes it (Escape returns the focus to the button).
 import { api, byId, confirmAction, onEscape } from "../../shell";
 import { menuPosition } from "./menu-placement";
 import { runPlanOperation } from "./plan-state";
@@ -74,5 +74,7 @@ export function attachPeriodMenu(): void {
     const target = event.target as Node;
     if (openFor && !menu().contains(target) && !openFor.button.contains(target)) closeMenu(false);
   });
+  // The menu is placed once; scrolling would leave it floating away from its button.
+  byId("content").addEventListener("scroll", () => closeMenu(false), { passive: true });
   onEscape(() => closeMenu(true));
 }
