@@ -1,27 +1,30 @@
-// Runs axe-core in the page (its source evaluated, since the page's content
-// policy refuses injected script tags) and returns the violations as short lines.
+// Accessibility checks with axe-core inside the page under test. The page's
+// content security policy refuses injected script tags, so axe's source is
+// evaluated through the browser's debugging protocol instead.
 import { readFile } from "node:fs/promises";
 import { createRequire } from "node:module";
 import type { Page } from "playwright-core";
 
 const require = createRequire(import.meta.url);
-let source: string | undefined;
+let axeSource: string | undefined;
 
-interface AxeResult {
-  violations: Array<{ id: string; impact: string; nodes: Array<{ target: string[] }> }>;
+export interface AxeViolation {
+  id: string;
+  help: string;
+  targets: string[];
 }
 
-/** The accessibility violations inside the selector (WCAG 2.x A and AA), as "rule: element" lines. */
-export async function axeViolations(page: Page, selector: string): Promise<string[]> {
-  source ??= await readFile(require.resolve("axe-core/axe.min.js"), "utf8");
-  await page.evaluate(source);
-  const result = (await page.evaluate(
-    (within) =>
-      (window as unknown as { axe: { run(context: unknown, options: unknown): Promise<unknown> } }).axe.run(
-        { include: [within] },
-        { runOnly: { type: "tag", values: ["wcag2a", "wcag2aa", "wcag21a", "wcag21aa", "wcag22aa"] } },
-      ),
-    selector,
-  )) as AxeResult;
-  return result.violations.flatMap((violation) => violation.nodes.map((node) => `${violation.id}: ${node.target.join(" ")}`));
+/** The WCAG 2.2 A and AA violations axe finds inside the element the selector names. */
+export async function axeViolations(page: Page, selector: string): Promise<AxeViolation[]> {
+  axeSource ??= await readFile(require.resolve("axe-core/axe.min.js"), "utf8");
+  if (!(await page.evaluate(() => "axe" in window))) await page.evaluate(axeSource);
+  return page.evaluate(async (within) => {
+    const axe = (window as unknown as { axe: { run(context: string, options: object): Promise<{ violations: Array<{ id: string; help: string; nodes: Array<{ target: unknown[] }> }> }> } }).axe;
+    const result = await axe.run(within, { runOnly: { type: "tag", values: ["wcag2a", "wcag2aa", "wcag21a", "wcag21aa", "wcag22aa"] } });
+    return result.violations.map((violation) => ({
+      id: violation.id,
+      help: violation.help,
+      targets: violation.nodes.map((node) => node.target.join(" ")),
+    }));
+  }, selector);
 }
