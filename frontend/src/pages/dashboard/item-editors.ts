@@ -10,7 +10,7 @@ import { focusRow, invalidatePeriod, itemById } from "./view";
 function input(className: string, value: string, placeholder: string, label: string): HTMLInputElement {
   const field = document.createElement("input");
   field.type = "text";
-  field.className = `input input-sm ${className}`;
+  field.className = `input ${className}`;
   field.value = value;
   field.placeholder = placeholder;
   field.autocomplete = "off";
