@@ -5,7 +5,7 @@
 // lands in a list of the other type.
 import { api, byId } from "../../shell";
 import type { PlanData } from "../../types";
-import { dashboard, runPlanOperation, showPlan } from "./plan-state";
+import { dashboard, runPlanOperation, showPlan, storePlan } from "./plan-state";
 import { insertedIds, reorderedIds } from "./reorder";
 import { invalidatePeriod } from "./view";
 
@@ -64,10 +64,18 @@ function endDrag(): void {
 async function runMoves(what: string, calls: Array<() => Promise<PlanData>>): Promise<void> {
   const plan = await runPlanOperation(what, async () => {
     let last: PlanData | null = null;
-    for (const call of calls) last = await call();
+    for (const call of calls) {
+      try {
+        last = await call();
+      } catch (error) {
+        // The move may have landed before the reorder failed: draw what the backend holds.
+        if (last) storePlan(last);
+        throw error;
+      }
+    }
     return last!;
   });
-  // A failed move redraws the plan as it was, putting rows moved ahead of the answer back.
+  // A failed move redraws the plan as last known, putting rows moved ahead of the answer back.
   if (!plan && dashboard.plan) showPlan(dashboard.plan);
 }
 
