@@ -51,10 +51,12 @@ const historyRows = async () => (await tableRows(page, "check-table")).map((row)
 const historyButton = (number: number, label: string) =>
   page.locator("#check-body tr", { hasText: `#${number}` }).getByRole("button", { name: label, exact: true });
 
-/** With FENROW_SCREENSHOTS set to a folder, photographs the whole page there. */
-async function screenshot(name: string): Promise<void> {
+/** With FENROW_SCREENSHOTS set to a folder, photographs the window there with the element in view. */
+async function screenshot(name: string, inView = "#page-checks"): Promise<void> {
   const folder = process.env.FENROW_SCREENSHOTS;
-  if (folder) await page.locator("#page-checks").screenshot({ path: path.join(folder, `checks-${name}.png`) });
+  if (!folder) return;
+  await page.locator(inView).evaluate((element) => element.scrollIntoView({ block: "start" }));
+  await page.screenshot({ path: path.join(folder, `checks-${name}.png`) });
 }
 
 async function writeCheck(payee: string, amount: string, memo = ""): Promise<void> {
@@ -208,7 +210,7 @@ describe("check writer", () => {
 
   it("prints only the shown elements, in black, with the MICR glyphs from the embedded font", async () => {
     await writeCheck("Harbor Rentals", "75", "hidden memo");
-    await screenshot("written");
+    await screenshot("written", "#ck-form-title");
     await page.click("#ck-print-btn");
     await page.waitForSelector("#check-print-preview:not([hidden])");
     if (process.env.FENROW_SCREENSHOTS) await page.screenshot({ path: path.join(process.env.FENROW_SCREENSHOTS, "checks-print-preview.png") });

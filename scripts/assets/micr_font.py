@@ -9,7 +9,7 @@ become rectangles. The digits draw the digits; "a"/"A" the transit symbol,
 
 The size of one grid unit in font units is chosen so that the check face's
 MICR line (37 CSS px with 2 px letter spacing, printed at the face's print
-scale of 1/1.49) lands on the standard's height and pitch on paper.
+scale of 1/1.5) lands on the standard's height and pitch on paper.
 
 Usage: micr_font.py OUTPUT.ttf
 """
@@ -19,8 +19,9 @@ from fontTools.fontBuilder import FontBuilder
 from fontTools.pens.ttGlyphPen import TTGlyphPen
 
 UNITS_PER_EM = 2048
-# On paper: CSS px per inch 96, print scale 1/1.49, font size 37 px, letter spacing 2 px.
-PAPER_PX_PER_INCH = 96 * 1.49
+# On paper: CSS px per inch 96, print scale 1/1.5 (measured in Chromium's PDF of a 149%-wide document),
+# font size 37 px, letter spacing 2 px.
+PAPER_PX_PER_INCH = 96 * 1.5
 FONT_PX = 37
 LETTER_SPACING_PX = 2
 GRID_UNIT = round(0.013 * PAPER_PX_PER_INCH / FONT_PX * UNITS_PER_EM)  # font units per 0.013 inch

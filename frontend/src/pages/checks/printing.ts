@@ -6,10 +6,11 @@ import { FACE_ELEMENTS, FACE_HEIGHT, FACE_WIDTH, checkState } from "./elements";
 import { isShownOnFace, redrawFace } from "./face";
 
 /**
- * The print style sheet lays the document out 149% as wide as the paper, so
- * the printer shrinks every CSS pixel of the face by this much.
+ * The print style sheet lays the document out 149% as wide as the paper, and
+ * the browser shrinks it to fit: measured in Chromium's PDF, one CSS pixel of
+ * the face prints as 1/1.5 of a CSS pixel (0.5 pt).
  */
-const PRINT_SCALE = 1 / 1.49;
+const PRINT_SCALE = 1 / 1.5;
 const CSS_PX_PER_MM = 96 / 25.4;
 
 /** A length on paper in millimetres, as CSS pixels of the frame. */
