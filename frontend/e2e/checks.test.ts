@@ -9,6 +9,7 @@ import os from "node:os";
 import path from "node:path";
 import type { Browser, Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { axeViolations } from "./axe";
 import { launchBrowser, startServer, type FenrowServer } from "./harness";
 import { forwardPageProblems, openPage, showPage, tableRows, textOf } from "./record-pages";
 
@@ -196,6 +197,7 @@ describe("check writer", () => {
     await expect.poll(async () => String(await server.call("GetSignature")).slice(0, 22)).toBe("data:image/png;base64,");
 
     await screenshot("signature");
+    expect(await axeViolations(page, "#page-checks")).toEqual([]);
     // Saving the settings keeps the signature on the face.
     await page.click("#cs-save-btn");
     await page.waitForSelector("#check-settings-body", { state: "hidden" });
@@ -237,8 +239,8 @@ describe("check writer", () => {
     expect(routing).not.toBeNull();
     const pitchInches = (Number(routing![2]) - Number(routing![1])) / 11 / 72;
     console.info(`printed MICR pitch: ${pitchInches.toFixed(4)} in`);
-    expect(pitchInches).toBeGreaterThan(0.115);
-    expect(pitchInches).toBeLessThan(0.135);
+    expect(pitchInches).toBeGreaterThan(0.12);
+    expect(pitchInches).toBeLessThan(0.13);
 
     // No colour: every pixel of the printed page is grey, black or white.
     execFileSync("pdftoppm", ["-png", "-r", "100", "-singlefile", pdfPath, path.join(scratch, "check")]);
