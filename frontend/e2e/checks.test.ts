@@ -266,4 +266,23 @@ describe("check writer", () => {
     await page.click("#ck-preview-close");
     expect(await page.isHidden("#check-print-preview")).toBe(true);
   });
+
+  it("prints a test sheet of outlines and a ruler, shifted by the stored calibration offset", async () => {
+    if (await page.isHidden("#check-layout-body")) await page.click("#check-layout-btn");
+    await page.fill("#cl-offset-x", "2");
+    await page.dispatchEvent("#cl-offset-x", "change");
+    await expect.poll(async () => ((await server.call("GetCheckLayout")) as { printOffset: { xMm: number } }).printOffset.xMm).toBe(2);
+
+    await page.click("#cl-test-btn");
+    await page.waitForSelector("#check-print-preview:not([hidden])");
+    expect(await page.locator("#ck-print-frame .ck-test-face").count()).toBe(1);
+    // One box per element shown: all but the memo (switched off) and the signature (none chosen).
+    expect(await page.locator("#ck-print-frame .ck-test-box:not(.ck-test-face)").count()).toBe(10);
+    expect(await page.$eval("#ck-print-frame", (frame) => (frame as HTMLElement).style.getPropertyValue("--ck-print-x"))).toMatch(/^11\.33\d*px$/);
+
+    const pdfPath = path.join(process.env.FENROW_SCREENSHOTS ?? scratch, "test-sheet.pdf");
+    await page.pdf({ path: pdfPath, format: "Letter" });
+    expect(execFileSync("pdfinfo", [pdfPath], { encoding: "utf8" })).toMatch(/Pages:\s+1\n/);
+    await page.click("#ck-preview-close");
+  });
 });
