@@ -4,6 +4,9 @@
 // is the in-memory stand-in used when no backend is bound.
 import type {
   BankAccount,
+  Check,
+  CheckLayout,
+  CheckSettings,
   ClipboardImage,
   CreditCard,
   Expense,
@@ -97,6 +100,19 @@ export interface BackendOperations {
   MarkInstallmentPaid(id: string): Loan[];
   ToggleLoanActive(id: string): Loan[];
   DeleteLoan(id: string): Loan[];
+
+  // Check writer
+  GetCheckSettings(): CheckSettings;
+  SaveCheckSettings(settings: CheckSettings): CheckSettings;
+  GetCheckLayout(): CheckLayout;
+  SaveCheckLayout(layout: CheckLayout): CheckLayout;
+  GetSignature(): string;
+  SaveSignature(dataUrl: string): boolean;
+  DeleteSignature(): boolean;
+  GetChecks(): Check[];
+  SaveCheck(checkNumber: number, date: string, payTo: string, payeeAddress: string, amount: number, memo: string): Check[];
+  UpdateCheck(id: string, date: string, payTo: string, payeeAddress: string, amount: number, memo: string): Check[];
+  DeleteCheck(id: string): Check[];
 
   // Debt negotiations (the whole tree comes back after every change)
   GetNegotiations(): Negotiation[];

@@ -216,3 +216,45 @@ export interface PlanData {
   /** May be null when there is no plan. */
   weeks: WeekData[] | null;
 }
+
+// ---- Check writer ----
+
+export interface CheckSettings {
+  accountName: string;
+  accountAddress: string;
+  accountCity: string;
+  accountState: string;
+  accountZip: string;
+  bankName: string;
+  routingNumber: string;
+  accountNumber: string;
+  nextNumber: number;
+}
+
+export type CheckVisibilityKey =
+  | "acctName" | "acctAddr" | "bankName" | "micr" | "checkNumber" | "date"
+  | "payTo" | "payeeAddr" | "amount" | "words" | "memo" | "sig";
+
+export interface CheckPos {
+  top: number;
+  left: number;
+}
+
+export interface CheckLayout {
+  visible: Partial<Record<CheckVisibilityKey, boolean>>;
+  positions: Record<string, CheckPos>;
+  fontSizes?: Record<string, number> | null;
+  /** Printer calibration in millimetres (right and down positive), applied only when printing. */
+  printOffset?: { xMm: number; yMm: number };
+}
+
+export interface Check {
+  id: string;
+  checkNumber: number;
+  date: string;
+  payTo: string;
+  payeeAddress: string;
+  amount: number;
+  memo: string;
+  createdAt: string;
+}
