@@ -6,6 +6,7 @@ import type {
   BankAccount,
   ClipboardImage,
   CreditCard,
+  DatabaseInfo,
   Expense,
   Income,
   Loan,
@@ -13,6 +14,7 @@ import type {
   PaydaySettings,
   Tag,
   ToolSettings,
+  TransferPayload,
 } from "./types";
 
 export interface BackendOperations {
@@ -102,6 +104,16 @@ export interface BackendOperations {
   SaveNegotiation(negotiation: Negotiation): Negotiation[];
   MergeNegotiations(intoId: string, fromId: string): Negotiation[];
   DeleteNegotiation(id: string): Negotiation[];
+
+  // Database catalogue and transfer (the failing ones reject with a sentence)
+  ListDatabases(): DatabaseInfo[];
+  SwitchDatabase(path: string): null;
+  DeleteDatabase(path: string): null;
+  BackupDatabase(): string;
+  SelectDatabase(): string;
+  GetDBSize(): string;
+  PrepareTransfer(): TransferPayload;
+  ImportTransfer(data: string): DatabaseInfo;
 }
 
 /** The ten values of a card, in the order the backend takes them. */

@@ -225,5 +225,23 @@ export function createSampleBackend(): BackendOperations {
       return copy(home.negotiations);
     },
     DeleteNegotiation: (id) => copy((home.negotiations = withoutId(home.negotiations, id))),
+
+    // The sample household has no database file of its own.
+    ListDatabases: () => [],
+    SwitchDatabase: () => {
+      throw new Error("that database file could not be found");
+    },
+    DeleteDatabase: () => {
+      throw new Error("that database file could not be found");
+    },
+    BackupDatabase: () => "",
+    SelectDatabase: () => "",
+    GetDBSize: () => "—",
+    PrepareTransfer: () => {
+      throw new Error("database is not open");
+    },
+    ImportTransfer: () => {
+      throw new Error("transfer data is not valid");
+    },
   };
 }

@@ -59,8 +59,14 @@ async function loadRecords(dashboard: DashboardStartup): Promise<void> {
   dashboard.redraw?.();
 }
 
-/** Runs the start-up sequence once the script has loaded. */
-export async function startApp(pages: Partial<Record<PageName, PageModule>> & { dashboard: DashboardStartup }): Promise<void> {
+/**
+ * Runs the start-up sequence once the script has loaded. Dialogs that belong
+ * to no page (the database dialog) are attached with the pages.
+ */
+export async function startApp(
+  pages: Partial<Record<PageName, PageModule>> & { dashboard: DashboardStartup },
+  dialogs: PageModule[] = [],
+): Promise<void> {
   registerPages(pages);
   setUpSortableTables();
   await waitForBackend();
@@ -75,6 +81,6 @@ export async function startApp(pages: Partial<Record<PageName, PageModule>> & { 
   attachNavigation();
   attachConfirmDialog();
   attachGlobalEvents();
-  for (const page of allPageModules()) page.attach?.();
+  for (const page of [...allPageModules(), ...dialogs]) page.attach?.();
   document.documentElement.dataset.started = "true";
 }
