@@ -20,6 +20,11 @@ CataloguePlaces placesAround(const DatabasePtr& open) {
     return CataloguePlaces{appFolder, joinPath(appFolder, "fenrow.db"), open ? open->path() : std::string()};
 }
 
+// Opens and migrates the file being switched to. This is the one place a
+// switch opens a file, so the claim that keeps a second Fenrow process off
+// the same database belongs here (and its release to the file switched away from).
+Result<DatabasePtr> openForSwitch(const std::string& path) { return openDBAt(path); }
+
 FileDialogOptions databaseDialog(std::string title, std::string proposedName) {
     return FileDialogOptions{std::move(title), std::move(proposedName), "SQLite Database (*.db)", "*.db"};
 }
@@ -36,7 +41,7 @@ Result<void> App::SwitchDatabase(std::string path) {
     if (described->active) return {};
     if (!described->compatible) return fail("that database was created by a newer version of Fenrow");
 
-    auto opened = openDBAt(described->path);
+    auto opened = openForSwitch(described->path);
     if (!opened) return fail("open database: " + opened.error());
     // Calls already running keep the previous database until they finish; it
     // closes when the last of them lets go of it.

@@ -5,9 +5,9 @@
 import { mkdtemp, readFile, rm, unlink, writeFile } from "node:fs/promises";
 import os from "node:os";
 import path from "node:path";
-import { createRequire } from "node:module";
 import type { Browser, Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { axeViolations } from "./axe";
 import { launchBrowser, startServer, type FenrowServer } from "./harness";
 import { forwardPageProblems, tableRows, textOf } from "./record-pages";
 
@@ -81,14 +81,7 @@ describe("database dialog", () => {
   });
 
   it("passes an accessibility check", async () => {
-    const axePath = createRequire(import.meta.url).resolve("axe-core/axe.min.js");
-    await page.evaluate(await readFile(axePath, "utf8"));
-    const violations = await page.evaluate(async () => {
-      const axe = (window as unknown as { axe: { run(context: unknown): Promise<{ violations: Array<{ id: string; nodes: unknown[] }> }> } }).axe;
-      const result = await axe.run({ include: [["#db-modal"]] });
-      return result.violations.map((violation) => `${violation.id} (${violation.nodes.length})`);
-    });
-    expect(violations).toEqual([]);
+    expect(await axeViolations(page, "#db-modal")).toEqual([]);
   });
 
   it("backs up through the save dialog, or reports it cancelled", async () => {
