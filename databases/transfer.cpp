@@ -193,7 +193,7 @@ Result<TransferPayload> prepareTransfer(Database& database, const TransferSender
     if (!package) return fail(package.error());
 
     TransferPayload payload;
-    payload.data = encodeBase64(*package);
+    payload.data = encodeBase64(std::string_view(reinterpret_cast<const char*>(package->data()), package->size()));
     payload.size = static_cast<std::int64_t>(package->size());
     payload.dbSize = header.dbSize;
     payload.transferID = leadingWord(sha256(*package));
@@ -202,10 +202,11 @@ Result<TransferPayload> prepareTransfer(Database& database, const TransferSender
 }
 
 Result<DatabaseInfo> importTransfer(std::string_view base64, const CataloguePlaces& places, Clock::time_point now) {
-    auto package = decodeBase64(base64);
-    if (!package) return fail("transfer data is not valid");
+    auto decoded = decodeBase64(base64);
+    if (!decoded) return fail("transfer data is not valid");
+    auto package = std::span(reinterpret_cast<const std::uint8_t*>(decoded->data()), decoded->size());
     // Checked first without keeping anything, so a refused package never makes a file.
-    auto checked = unpackTransfer(*package, nullptr);
+    auto checked = unpackTransfer(package, nullptr);
     if (!checked) return fail(checked.error());
 
     std::string folder = joinPath(places.appFolder, "received");
@@ -219,7 +220,7 @@ Result<DatabaseInfo> importTransfer(std::string_view base64, const CataloguePlac
 
     OpenFile file(created->fd);
     Result<void> written;
-    auto unpacked = unpackTransfer(*package, [&](std::span<const std::uint8_t> piece) {
+    auto unpacked = unpackTransfer(package, [&](std::span<const std::uint8_t> piece) {
         written = file.write(piece);
         return written;
     });

@@ -1,19 +1,15 @@
-// Standard Base64 (RFC 4648, with padding), the form in which byte contents
-// travel between the page and the backend.
+// Standard Base64 (RFC 4648, with padding), for byte contents carried in JSON.
 #pragma once
 
-#include <cstdint>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace fenrow {
 
-std::string encodeBase64(std::span<const std::uint8_t> bytes);
+std::string encodeBase64(std::string_view bytes);
 
-// The bytes, or nothing when the text is not canonical padded Base64.
-std::optional<std::vector<std::uint8_t>> decodeBase64(std::string_view text);
+// The bytes of well-formed padded Base64; nothing for any other text.
+std::optional<std::string> decodeBase64(std::string_view text);
 
 }  // namespace fenrow
