@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "app/bridge.hpp"
+#include "databases/catalogue.hpp"
+#include "databases/transfer.hpp"
 #include "checks/check_layout.hpp"
 #include "checks/check_register.hpp"
 #include "checks/check_settings.hpp"
@@ -148,6 +150,15 @@ public:
     std::vector<Loan> ToggleLoanActive(std::string id);
     std::vector<Loan> DeleteLoan(std::string id);
 
+    // Database catalogue and transfer (app/app_databases.cpp).
+    std::vector<DatabaseInfo> ListDatabases();
+    Result<void> SwitchDatabase(std::string path);
+    Result<void> DeleteDatabase(std::string path);
+    std::string BackupDatabase();
+    std::string SelectDatabase();
+    std::string GetDBSize();
+    Result<TransferPayload> PrepareTransfer();
+    Result<DatabaseInfo> ImportTransfer(std::string data);
     // Check writer: settings, layout, signature and register (app/app_checks.cpp).
     CheckSettings GetCheckSettings();
     CheckSettings SaveCheckSettings(CheckSettings settings);
@@ -175,6 +186,9 @@ private:
     }
 
     DatabaseSlot slot_;
+    // Switching and deleting take turns, so a file cannot be deleted while it
+    // is being switched to, nor two switches open files at once.
+    std::mutex catalogueLock_;
     std::atomic<Shell*> shell_{nullptr};
     mutable std::mutex printNameLock_;
     std::string printFileName_;

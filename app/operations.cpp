@@ -84,6 +84,15 @@ const Bridge<App>& App::bridge() {
         FENROW_BIND(MarkInstallmentPaid);
         FENROW_BIND(ToggleLoanActive);
         FENROW_BIND(DeleteLoan);
+        // Database catalogue and transfer
+        FENROW_BIND(ListDatabases);
+        FENROW_BIND(SwitchDatabase);
+        FENROW_BIND(DeleteDatabase);
+        FENROW_BIND(BackupDatabase);
+        FENROW_BIND(SelectDatabase);
+        FENROW_BIND(GetDBSize);
+        FENROW_BIND(PrepareTransfer);
+        FENROW_BIND(ImportTransfer);
         // Check writer
         FENROW_BIND(GetCheckSettings);
         FENROW_BIND(SaveCheckSettings);

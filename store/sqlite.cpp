@@ -2,6 +2,10 @@
 
 namespace fenrow {
 
+namespace {
+constexpr int kBusyWaitMillis = 5000;
+}  // namespace
+
 Result<Connection> Connection::open(const std::string& path) {
     sqlite3* db = nullptr;
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
@@ -12,6 +16,23 @@ Result<Connection> Connection::open(const std::string& path) {
         return fail(message);
     }
     sqlite3_extended_result_codes(db, 1);
+    // Other connections to the same file (the catalogue reading a file's
+    // version, a database being switched away from) hold locks briefly; wait
+    // for them instead of failing a user's change with "database is locked".
+    sqlite3_busy_timeout(db, kBusyWaitMillis);
+    return Connection(db);
+}
+
+Result<Connection> Connection::openReadOnly(const std::string& path, int busyMillis) {
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_FULLMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        std::string message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+        sqlite3_close(db);
+        return fail(message);
+    }
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, busyMillis);
     return Connection(db);
 }
 

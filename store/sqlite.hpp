@@ -21,6 +21,9 @@ class Connection {
 public:
     // Opens (creating if missing) the file at path; ":memory:" for a private in-memory database.
     static Result<Connection> open(const std::string& path);
+    // Opens an existing file for reading only, never creating it; waits up to
+    // busyMillis for a writer on another connection to finish.
+    static Result<Connection> openReadOnly(const std::string& path, int busyMillis);
 
     Connection(Connection&& other) noexcept;
     Connection& operator=(Connection&& other) noexcept;

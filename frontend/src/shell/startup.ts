@@ -80,8 +80,14 @@ function showIncompleteAddress(): void {
   document.documentElement.dataset.started = "refused";
 }
 
-/** Runs the start-up sequence once the script has loaded. */
-export async function startApp(pages: Partial<Record<PageName, PageModule>> & { dashboard: DashboardStartup }): Promise<void> {
+/**
+ * Runs the start-up sequence once the script has loaded. Dialogs that belong
+ * to no page (the database dialog) are attached with the pages.
+ */
+export async function startApp(
+  pages: Partial<Record<PageName, PageModule>> & { dashboard: DashboardStartup },
+  dialogs: PageModule[] = [],
+): Promise<void> {
   registerPages(pages);
   setUpSortableTables();
   try {
@@ -102,6 +108,6 @@ export async function startApp(pages: Partial<Record<PageName, PageModule>> & { 
   attachNavigation();
   attachConfirmDialog();
   attachGlobalEvents();
-  for (const page of allPageModules()) page.attach?.();
+  for (const page of [...allPageModules(), ...dialogs]) page.attach?.();
   document.documentElement.dataset.started = "true";
 }
