@@ -5,11 +5,13 @@
 #pragma once
 
 #include <atomic>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "app/bridge.hpp"
+#include "negotiations/negotiation_types.hpp"
 #include "plan/plan_data.hpp"
 #include "store/database.hpp"
 #include "records/records.hpp"
@@ -144,6 +146,32 @@ public:
     std::vector<Loan> MarkInstallmentPaid(std::string id);
     std::vector<Loan> ToggleLoanActive(std::string id);
     std::vector<Loan> DeleteLoan(std::string id);
+
+    // Debt negotiations: collectors with their accounts (app/app_negotiations.cpp).
+    // Each answers the whole refreshed tree; failures are only logged.
+    std::vector<Negotiation> GetNegotiations();
+    std::vector<Negotiation> SaveNegotiation(Negotiation negotiation);
+    std::vector<Negotiation> MergeNegotiations(std::string intoId, std::string fromId);
+    std::vector<Negotiation> DeleteNegotiation(std::string id);
+
+    // Timeline entries and attachments (app/app_negotiation_entries.cpp).
+    std::vector<Negotiation> SaveNegotiationEntry(NegotiationEntry entry, std::vector<NewNegotiationAttachment> added,
+                                                  std::vector<std::string> removedIds);
+    std::vector<Negotiation> DeleteNegotiationEntry(std::string id);
+    std::map<std::string, std::string> GetNegotiationThumbnails(std::string negotiationId);
+    Result<NegotiationAttachmentFile> GetNegotiationAttachment(std::string id);
+    Result<void> OpenNegotiationAttachment(std::string id);
+    Result<std::string> SaveNegotiationAttachmentAs(std::string id);
+
+    // Letters and the sender's details (app/app_negotiation_letters.cpp).
+    std::vector<NegotiationLetter> GetNegotiationLetters();
+    Result<NegotiationLetter> SaveNegotiationLetter(NegotiationLetter letter);
+    std::vector<NegotiationLetter> DeleteNegotiationLetter(std::string id);
+    Result<NegotiationLetter> MarkNegotiationLetterSent(std::string id, std::string sentOn, std::string channel,
+                                                        std::string sentText, bool addEntry);
+    Result<NegotiationLetter> ReopenNegotiationLetter(std::string id);
+    LetterSender GetLetterSender();
+    LetterSender SaveLetterSender(LetterSender sender);
 
     // The name the page proposed for the next print, normalised.
     std::string printFileName() const;
