@@ -1,7 +1,7 @@
 #include "negotiations/launch_safety.hpp"
 
 #include <algorithm>
-#include <array>
+#include <iterator>
 #include <string_view>
 
 #include "util/text.hpp"
@@ -12,30 +12,44 @@ namespace {
 constexpr std::string_view kRefusal =
     "this attachment could run as a program, so it can't be opened here; save a copy instead";
 
-constexpr std::array<std::string_view, 34> kRunnableExtensions = {
-    "appimage", "apk",   "bash", "bat",   "bin",        "cmd",         "com",     "command", "cpl",
-    "csh",      "deb",   "desktop", "elf", "exe",       "fish",        "flatpak", "flatpakref", "flatpakrepo",
-    "jar",      "jnlp",  "ksh",  "msi",   "out",        "pl",          "ps1",     "py",      "rb",
-    "rpm",      "run",   "scr",  "sh",    "snap",       "vbs",         "zsh"};
+// Desktop entries, scripts, executables and installer or application packages.
+constexpr std::string_view kRunnableExtensions[] = {
+    "appimage", "apk", "bash", "bat", "bin", "cmd", "com", "command", "cpl", "csh", "deb", "desktop",
+    "elf", "exe", "fish", "flatpak", "flatpakref", "flatpakrepo", "jar", "jnlp", "ksh", "msi", "out",
+    "pl", "ps1", "py", "rb", "rpm", "run", "scr", "sh", "snap", "vbs", "zsh",
+};
 
-constexpr std::array<std::string_view, 25> kRunnableTypes = {
-    "application/java-archive",          "application/vnd.appimage",
-    "application/vnd.debian.binary-package", "application/vnd.flatpak",
-    "application/vnd.flatpak.ref",       "application/vnd.flatpak.repo",
-    "application/vnd.microsoft.portable-executable", "application/x-appimage",
-    "application/x-csh",                 "application/x-deb",
-    "application/x-desktop",             "application/x-elf",
-    "application/x-executable",          "application/x-iso9660-appimage",
-    "application/x-java-archive",        "application/x-java-jnlp-file",
-    "application/x-ms-dos-executable",   "application/x-msdownload",
-    "application/x-msi",                 "application/x-perl",
-    "application/x-pie-executable",      "application/x-rpm",
-    "application/x-sh",                  "application/x-shellscript",
-    "text/x-sh"};
+constexpr std::string_view kRunnableTypes[] = {
+    "application/java-archive",
+    "application/vnd.appimage",
+    "application/vnd.debian.binary-package",
+    "application/vnd.flatpak",
+    "application/vnd.flatpak.ref",
+    "application/vnd.flatpak.repo",
+    "application/vnd.microsoft.portable-executable",
+    "application/x-appimage",
+    "application/x-csh",
+    "application/x-deb",
+    "application/x-desktop",
+    "application/x-elf",
+    "application/x-executable",
+    "application/x-iso9660-appimage",
+    "application/x-java-archive",
+    "application/x-java-jnlp-file",
+    "application/x-ms-dos-executable",
+    "application/x-msdownload",
+    "application/x-msi",
+    "application/x-perl",
+    "application/x-pie-executable",
+    "application/x-rpm",
+    "application/x-sh",
+    "application/x-shellscript",
+    "text/x-sh",
+};
 
 template <std::size_t N>
-bool contains(const std::array<std::string_view, N>& set, const std::string& value) {
-    return std::find(set.begin(), set.end(), value) != set.end();
+bool contains(const std::string_view (&set)[N], const std::string& value) {
+    return std::find(std::begin(set), std::end(set), value) != std::end(set);
 }
 
 std::string extensionOf(const std::string& fileName) {
