@@ -76,7 +76,8 @@ CleanedAttachment cleanAttachment(NewNegotiationAttachment attachment) {
 }
 
 std::string dataURL(const std::string& type, const std::vector<std::uint8_t>& bytes) {
-    return "data:" + type.substr(0, type.find(';')) + ";base64," + encodeBase64(bytes);
+    std::string_view raw(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    return "data:" + type.substr(0, type.find(';')) + ";base64," + encodeBase64(raw);
 }
 
 Result<StoredAttachment> attachmentBytes(Connection& db, const std::string& id) {

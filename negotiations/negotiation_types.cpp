@@ -21,7 +21,7 @@ std::vector<std::uint8_t> readBytes(const Json& json, const char* key) {
     readMember(json, key, text);
     auto bytes = decodeBase64(text);
     if (!bytes) throw std::invalid_argument(std::string(key) + " is not Base64 text");
-    return std::move(*bytes);
+    return std::vector<std::uint8_t>(bytes->begin(), bytes->end());
 }
 
 }  // namespace

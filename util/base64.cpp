@@ -3,38 +3,44 @@
 #include <openssl/evp.h>
 
 namespace fenrow {
+namespace {
 
-std::string encodeBase64(const std::vector<std::uint8_t>& bytes) {
+bool isAlphabet(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/';
+}
+
+// OpenSSL's block decoder skips blanks and accepts "=" anywhere; the standard
+// form allows neither, so the shape is checked before decoding.
+bool isPaddedBase64(std::string_view text) {
+    if (text.size() % 4 != 0) return false;
+    std::size_t padding = 0;
+    while (padding < 2 && padding < text.size() && text[text.size() - 1 - padding] == '=') ++padding;
+    for (std::size_t i = 0; i < text.size() - padding; ++i) {
+        if (!isAlphabet(text[i])) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string encodeBase64(std::string_view bytes) {
     std::string text(4 * ((bytes.size() + 2) / 3), '\0');
-    if (text.empty()) return text;
-    int written = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(text.data()), bytes.data(),
-                                  static_cast<int>(bytes.size()));
+    int written = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(text.data()),
+                                  reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
     text.resize(static_cast<std::size_t>(written));
     return text;
 }
 
-std::optional<std::vector<std::uint8_t>> decodeBase64(std::string_view text) {
-    if (text.size() % 4 != 0) return std::nullopt;
-    if (text.empty()) return std::vector<std::uint8_t>{};
-    // EVP_DecodeBlock would skip white space and accept a stray '=' mid-text;
-    // the page sends plain padded Base64, so anything else is refused here.
-    std::size_t padding = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        unsigned char c = static_cast<unsigned char>(text[i]);
-        bool alphabet = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' ||
-                        c == '/';
-        if (c == '=' && i + 2 >= text.size()) {
-            ++padding;
-            continue;
-        }
-        if (!alphabet || padding > 0) return std::nullopt;
-    }
-    std::vector<std::uint8_t> bytes(text.size() / 4 * 3);
-    int written = EVP_DecodeBlock(bytes.data(), reinterpret_cast<const unsigned char*>(text.data()),
-                                  static_cast<int>(text.size()));
-    if (written < 0) return std::nullopt;
-    // EVP_DecodeBlock counts the bytes the padding stands for as zeros.
-    bytes.resize(static_cast<std::size_t>(written) - padding);
+std::optional<std::string> decodeBase64(std::string_view text) {
+    if (!isPaddedBase64(text)) return std::nullopt;
+    if (text.empty()) return std::string();
+    std::string bytes(3 * (text.size() / 4), '\0');
+    int decoded = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(bytes.data()),
+                                  reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
+    if (decoded < 0) return std::nullopt;
+    // The block decoder counts padding as zero bytes; drop them.
+    std::size_t padding = text.ends_with("==") ? 2 : text.ends_with('=') ? 1 : 0;
+    bytes.resize(static_cast<std::size_t>(decoded) - padding);
     return bytes;
 }
 
