@@ -93,6 +93,24 @@ const Bridge<App>& App::bridge() {
         FENROW_BIND(GetDBSize);
         FENROW_BIND(PrepareTransfer);
         FENROW_BIND(ImportTransfer);
+        // Debt negotiations
+        FENROW_BIND(GetNegotiations);
+        FENROW_BIND(SaveNegotiation);
+        FENROW_BIND(MergeNegotiations);
+        FENROW_BIND(DeleteNegotiation);
+        FENROW_BIND(SaveNegotiationEntry);
+        FENROW_BIND(DeleteNegotiationEntry);
+        FENROW_BIND(GetNegotiationThumbnails);
+        FENROW_BIND(GetNegotiationAttachment);
+        FENROW_BIND(OpenNegotiationAttachment);
+        FENROW_BIND(SaveNegotiationAttachmentAs);
+        FENROW_BIND(GetNegotiationLetters);
+        FENROW_BIND(SaveNegotiationLetter);
+        FENROW_BIND(DeleteNegotiationLetter);
+        FENROW_BIND(MarkNegotiationLetterSent);
+        FENROW_BIND(ReopenNegotiationLetter);
+        FENROW_BIND(GetLetterSender);
+        FENROW_BIND(SaveLetterSender);
         // Check writer
         FENROW_BIND(GetCheckSettings);
         FENROW_BIND(SaveCheckSettings);
