@@ -108,7 +108,8 @@ describe("database dialog", () => {
     await row.locator(".db-delete-btn").click();
     await confirm(`Delete "${received.name}"? This cannot be undone.`, "Delete");
     await expect.poll(() => textOf(page, "#db-list-result")).toBe(`Deleted "${received.name}".`);
-    expect(await rowOf(received.name).count()).toBe(0);
+    // The list is drawn again once the answer is in.
+    await expect.poll(() => rowOf(received.name).count()).toBe(0);
   });
 
   it("shows why a delete or a switch failed", async () => {

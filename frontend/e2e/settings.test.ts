@@ -101,8 +101,9 @@ describe("payday form", () => {
     await page.selectOption("#set-day-bw1", { label: "20th" });
     await page.selectOption("#set-day-bw2", { label: "5th" });
     await page.click("#set-save-btn");
+    // The line may still show from an earlier save, so wait for the stored schedule itself.
+    await expect.poll(() => server.call("GetPaydaySettings", [])).toEqual({ frequency: "biweekly", day1: 20, day2: 5 });
     await page.waitForSelector("#set-saved", { state: "visible" });
-    expect(await server.call("GetPaydaySettings", [])).toEqual({ frequency: "biweekly", day1: 20, day2: 5 });
   });
 });
 
