@@ -2,7 +2,6 @@
 // negotiations_version, '1' to '4') and migrate at every open, after the main
 // chain. Each level runs in one transaction with its version stamp, so a level
 // that fails halfway leaves nothing behind and is retried whole next time.
-#include <charconv>
 #include <string>
 #include <vector>
 
@@ -23,17 +22,6 @@ struct LegacyNegotiation {
     std::string createdAt;
     double claimed = 0;
 };
-
-int storedNegotiationsVersion(Connection& db) {
-    auto query = db.prepare("SELECT value FROM schema_meta WHERE key = 'negotiations_version'");
-    if (!query) return 0;
-    auto row = query->step();
-    if (!row || !*row) return 0;
-    std::string text = query->text(0);
-    int version = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), version);
-    return ec == std::errc{} && end == text.data() + text.size() ? version : 0;
-}
 
 Result<void> stampVersion(Connection& db, int version) {
     return runStatement(db, "INSERT OR REPLACE INTO schema_meta (key, value) VALUES ('negotiations_version', ?)",
@@ -207,7 +195,7 @@ Result<void> createListingIndexes(Connection& db) {
 }  // namespace
 
 Result<void> migrateNegotiations(Connection& db) {
-    const int startVersion = storedNegotiationsVersion(db);
+    const int startVersion = storedSchemaNumber(db, "negotiations_version");
     for (const Level& level : kLevels) {
         if (startVersion >= level.version) continue;
         auto done = inTransaction(db, [&]() -> Result<void> {

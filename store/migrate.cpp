@@ -213,18 +213,6 @@ const std::vector<Step>& steps() {
     return chain;
 }
 
-// The stored version; a missing row or a value that is not a whole decimal number counts as 0.
-int storedVersion(Connection& db) {
-    auto query = db.prepare("SELECT value FROM schema_meta WHERE key = 'version'");
-    if (!query) return 0;
-    auto row = query->step();
-    if (!row || !*row) return 0;
-    std::string text = query->text(0);
-    int version = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), version);
-    if (ec != std::errc{} || end != text.data() + text.size()) return 0;
-    return version;
-}
 
 Result<void> runStep(Connection& db, const Step& step, int startVersion) {
     auto tx = Transaction::begin(db);
@@ -248,12 +236,25 @@ Result<void> migrateUpTo(Connection& db, int lastVersion) {
     if (auto meta = db.exec("CREATE TABLE IF NOT EXISTS schema_meta (key TEXT PRIMARY KEY, value TEXT)"); !meta) {
         return meta;
     }
-    const int startVersion = storedVersion(db);
+    const int startVersion = storedSchemaNumber(db, "version");
     for (const Step& step : steps()) {
         if (startVersion >= step.version || step.version > lastVersion) continue;
         if (auto done = runStep(db, step, startVersion); !done) return done;
     }
     return {};
+}
+
+int storedSchemaNumber(Connection& db, const std::string& key) {
+    auto query = db.prepare("SELECT value FROM schema_meta WHERE key = ?");
+    if (!query) return 0;
+    query->bind(1, key);
+    auto row = query->step();
+    if (!row || !*row) return 0;
+    std::string text = query->text(0);
+    int version = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), version);
+    if (ec != std::errc{} || end != text.data() + text.size()) return 0;
+    return version;
 }
 
 bool hasColumn(Connection& db, const std::string& table, const std::string& column) {
@@ -273,7 +274,7 @@ int currentSchemaVersion() {
     std::call_once(once, [] {
         auto memory = Connection::open(":memory:");
         if (!memory || !migrate(*memory)) return;
-        newest = storedVersion(*memory);
+        newest = storedSchemaNumber(*memory, "version");
     });
     return newest;
 }

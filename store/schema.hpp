@@ -32,6 +32,10 @@ Result<void> migrate(Connection& connection);
 // are rebuilt this way for tests and tools.
 Result<void> migrateUpTo(Connection& connection, int lastVersion);
 
+// A version number kept in schema_meta under key; a missing row or a value
+// that is not a whole decimal number counts as 0.
+int storedSchemaNumber(Connection& connection, const std::string& key);
+
 // True when the table has a column of exactly that name.
 bool hasColumn(Connection& connection, const std::string& table, const std::string& column);
 

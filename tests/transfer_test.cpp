@@ -326,7 +326,9 @@ TEST_F(Transfer, OversizedDatabaseIsRefusedWithoutInflatingIt) {
     long peak = peakResidentKiB();
     EXPECT_EQ(refused.error(), "transfer is too large");
     EXPECT_TRUE(receivedFiles().empty());
-    if (before > 0 && peak > 0) EXPECT_LT(peak - before, 8 * 1024) << "KiB above the starting use";
+    if (before > 0 && peak > 0) {
+        EXPECT_LT(peak - before, 8 * 1024) << "KiB above the starting use";
+    }
 }
 
 TEST(SafeFileBase, KeepsOnlySafeCharacters) {
