@@ -163,7 +163,9 @@ void showUntilClosed(App& app, WindowShell& shell, const WindowState& state, Pag
 
 int runWindow(App& app, const WindowState& state, PageFiles pageFiles) {
     applyWebKitDefaults();
-    g_set_prgname("fenrow");
+    // The application id: desktop environments match the window to its desktop
+    // entry and icon by it (the Wayland app id and the X11 window class).
+    g_set_prgname("io.github.fenrow.Fenrow");
     g_set_application_name("Fenrow");
     if (!gtk_init_check(nullptr, nullptr)) {
         std::fprintf(stderr, "Error: cannot open a display for the window\n");
