@@ -6,7 +6,8 @@
 #     start without arguments and find what the first stored in local
 #     storage; web addresses it follows must reach a stand-in xdg-open;
 #  2. Fenrow itself opens its page: the page's IsReady call is answered true,
-#     a screenshot shows the page drawn (not a blank window), and SIGTERM
+#     a screenshot shows the page drawn (not a blank window), the window's
+#     class is the application id of its desktop entry, and SIGTERM
 #     closes the window through the shutdown hook, which removes the
 #     opened-attachments folder.
 #
@@ -16,7 +17,7 @@ cd "$(dirname "$0")/.."
 build_dir="$(cd "${1:-build}" && pwd)"
 
 if [ "${FENROW_SMOKE_INSIDE_XVFB:-}" != 1 ]; then
-  for tool in xvfb-run xauth identify import; do
+  for tool in xvfb-run xauth identify import xwininfo xprop; do
     command -v "$tool" >/dev/null || { echo "window smoke test: $tool is missing (scripts/setup installs it)" >&2; exit 1; }
   done
   export FENROW_SMOKE_INSIDE_XVFB=1
@@ -117,6 +118,12 @@ import -window root "$work/screen.png"
 colours="$(identify -format '%k' "$work/screen.png")"
 echo "screenshot: $colours distinct colours"
 [ "$colours" -ge 50 ] || fail "the window looks blank ($colours colours on screen)"
+
+# Desktop environments match the window to its desktop entry and icon by its class.
+window_id="$(xwininfo -root -tree | awk '/"Fenrow"/ {print $1; exit}')"
+[ -n "$window_id" ] || fail "no window titled Fenrow"
+xprop -id "$window_id" WM_CLASS | grep -qxF 'WM_CLASS(STRING) = "io.github.fenrow.Fenrow", "io.github.fenrow.Fenrow"' ||
+  fail "the window's class is not the application id: $(xprop -id "$window_id" WM_CLASS)"
 
 mkdir -p "$opened" && echo opened now > "$opened/attachment.pdf"
 kill -TERM "$fenrow_pid"

@@ -164,13 +164,16 @@ void showUntilClosed(App& app, WindowShell& shell, const WindowState& state, Pag
 int runWindow(App& app, const WindowState& state, PageFiles pageFiles) {
     applyWebKitDefaults();
     // The application id: desktop environments match the window to its desktop
-    // entry and icon by it (the Wayland app id and the X11 window class).
-    g_set_prgname("io.github.fenrow.Fenrow");
+    // entry and icon by it (the Wayland app id and both parts of the X11 class).
+    constexpr const char* kApplicationId = "io.github.fenrow.Fenrow";
+    g_set_prgname(kApplicationId);
     g_set_application_name("Fenrow");
     if (!gtk_init_check(nullptr, nullptr)) {
         std::fprintf(stderr, "Error: cannot open a display for the window\n");
         return 1;
     }
+    // After gtk_init, which would otherwise derive the class from the program name, capitalised.
+    gdk_set_program_class(kApplicationId);
     WindowShell shell;
     showUntilClosed(app, shell, state, std::move(pageFiles));
     if (shell.restartRequested()) startAgain();
