@@ -37,6 +37,11 @@ add_custom_command(OUTPUT ${FENROW_MANUAL_PAGE}
   DEPENDS ${CMAKE_BINARY_DIR}/man/fenrow.1
   VERBATIM)
 
+# Debian wants the copyright notice beside every package's documentation.
+string(JSON FENROW_COPYRIGHT GET "${FENROW_PROJECT_CONFIG}" info copyright)
+set(FENROW_COPYRIGHT_FILE ${CMAKE_BINARY_DIR}/doc/copyright)
+file(WRITE ${FENROW_COPYRIGHT_FILE} "Fenrow\n${FENROW_COPYRIGHT}\n")
+
 add_custom_target(fenrow_desktop_files ALL DEPENDS ${icon_files} ${FENROW_MANUAL_PAGE})
 
 # The Debian package. dpkg-shlibdeps finds the libraries the program links;

@@ -34,7 +34,9 @@ debs=("$work"/out/fenrow_*.deb)
 [ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || { echo "cpack made no single fenrow_*.deb" >&2; exit 1; }
 deb="${debs[0]}"
 version="$(dpkg-deb -f "$deb" Version)"
-product_version="$(python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["info"]["productVersion"])' fenrow.json)"
+# A field of the info object of the project's configuration document.
+project_info() { python3 -c 'import json,sys; print(json.load(open("fenrow.json"))["info"][sys.argv[1]])' "$1"; }
+product_version="$(project_info productVersion)"
 
 # The package itself.
 check "the package's version is the product version ($version)" test "$version" = "$product_version"
@@ -55,6 +57,7 @@ check "dpkg installs the package" dpkg --root="$root" --log=/dev/null --force-de
 usr="$root/usr"
 
 check "the program is /usr/bin/fenrow" test -x "$usr/bin/fenrow"
+check "the copyright notice is where Debian keeps it" grep -qF "$(project_info copyright)" "$usr/share/doc/fenrow/copyright"
 check "the installed program prints the version" test "$("$usr/bin/fenrow" --version)" = "Fenrow $version"
 
 desktop="$usr/share/applications/$app_id.desktop"
