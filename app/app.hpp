@@ -11,6 +11,9 @@
 #include <vector>
 
 #include "app/bridge.hpp"
+#include "checks/check_layout.hpp"
+#include "checks/check_register.hpp"
+#include "checks/check_settings.hpp"
 #include "plan/plan_data.hpp"
 #include "store/database.hpp"
 #include "records/records.hpp"
@@ -148,6 +151,21 @@ public:
     Result<std::vector<Loan>> MarkInstallmentPaid(std::string id);
     Result<std::vector<Loan>> ToggleLoanActive(std::string id);
     Result<std::vector<Loan>> DeleteLoan(std::string id);
+
+    // Check writer: settings, layout, signature and register (app/app_checks.cpp).
+    CheckSettings GetCheckSettings();
+    CheckSettings SaveCheckSettings(CheckSettings settings);
+    CheckLayout GetCheckLayout();
+    CheckLayout SaveCheckLayout(CheckLayout layout);
+    std::string GetSignature();
+    bool SaveSignature(std::string dataUrl);
+    bool DeleteSignature();
+    std::vector<Check> GetChecks();
+    std::vector<Check> SaveCheck(int checkNumber, std::string date, std::string payTo, std::string payeeAddress,
+                                 double amount, std::string memo);
+    std::vector<Check> UpdateCheck(std::string id, std::string date, std::string payTo, std::string payeeAddress,
+                                   double amount, std::string memo);
+    std::vector<Check> DeleteCheck(std::string id);
 
     // The name the page proposed for the next print, normalised.
     std::string printFileName() const;

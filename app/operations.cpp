@@ -84,6 +84,18 @@ const Bridge<App>& App::bridge() {
         FENROW_BIND(MarkInstallmentPaid);
         FENROW_BIND(ToggleLoanActive);
         FENROW_BIND(DeleteLoan);
+        // Check writer
+        FENROW_BIND(GetCheckSettings);
+        FENROW_BIND(SaveCheckSettings);
+        FENROW_BIND(GetCheckLayout);
+        FENROW_BIND(SaveCheckLayout);
+        FENROW_BIND(GetSignature);
+        FENROW_BIND(SaveSignature);
+        FENROW_BIND(DeleteSignature);
+        FENROW_BIND(GetChecks);
+        FENROW_BIND(SaveCheck);
+        FENROW_BIND(UpdateCheck);
+        FENROW_BIND(DeleteCheck);
         return bridge;
     }();
     return bridge;

@@ -4,6 +4,9 @@
 // is the in-memory stand-in used when no backend is bound.
 import type {
   BankAccount,
+  Check,
+  CheckLayout,
+  CheckSettings,
   ClipboardImage,
   CreditCard,
   Expense,
@@ -11,6 +14,7 @@ import type {
   Loan,
   Negotiation,
   PaydaySettings,
+  PlanData,
   Tag,
   ToolSettings,
 } from "./types";
@@ -97,11 +101,40 @@ export interface BackendOperations {
   ToggleLoanActive(id: string): Loan[];
   DeleteLoan(id: string): Loan[];
 
+  // Check writer
+  GetCheckSettings(): CheckSettings;
+  SaveCheckSettings(settings: CheckSettings): CheckSettings;
+  GetCheckLayout(): CheckLayout;
+  SaveCheckLayout(layout: CheckLayout): CheckLayout;
+  GetSignature(): string;
+  SaveSignature(dataUrl: string): boolean;
+  DeleteSignature(): boolean;
+  GetChecks(): Check[];
+  SaveCheck(checkNumber: number, date: string, payTo: string, payeeAddress: string, amount: number, memo: string): Check[];
+  UpdateCheck(id: string, date: string, payTo: string, payeeAddress: string, amount: number, memo: string): Check[];
+  DeleteCheck(id: string): Check[];
+
   // Debt negotiations (the whole tree comes back after every change)
   GetNegotiations(): Negotiation[];
   SaveNegotiation(negotiation: Negotiation): Negotiation[];
   MergeNegotiations(intoId: string, fromId: string): Negotiation[];
   DeleteNegotiation(id: string): Negotiation[];
+
+  // The pay-period plan: every operation answers with the whole plan as it now stands
+  GeneratePlan(count: number): PlanData;
+  GetCurrentPlan(): PlanData;
+  TogglePlanItem(id: string): PlanData;
+  TogglePlanItemDisabled(id: string): PlanData;
+  EditPlanItem(id: string, name: string, amount: number): PlanData;
+  AddTemporaryPlanItem(periodIdx: number, kind: string, name: string, amount: number): PlanData;
+  DeletePlanItem(id: string): PlanData;
+  MovePlanItem(id: string, periodIdx: number): PlanData;
+  ReorderPlanItems(ids: string[]): PlanData;
+  AdoptLocalPlanMarks(ids: string[], periodIdxs: number[], statementDismissed: string): PlanData;
+  RegeneratePeriod(periodIdx: number): PlanData;
+  ExtendPlan(count: number): PlanData;
+  ArchivePeriod(periodIdx: number): PlanData;
+  DeletePeriod(periodIdx: number): PlanData;
 }
 
 /** The ten values of a card, in the order the backend takes them. */

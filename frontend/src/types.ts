@@ -166,3 +166,95 @@ export interface Negotiation {
   /** Newest first. */
   entries: NegotiationEntry[];
 }
+
+// ---- The pay-period plan, as the plan operations return it ----
+
+/** One item of a period: a bill, a debt payment, an income, or a separator line. */
+export interface PlanItem {
+  id: string;
+  /** "expense", "income" or "separator". */
+  kind: string;
+  /** The period index (not the visible number). */
+  week: number;
+  /** The record the item came from; empty for items added by hand. */
+  refId: string;
+  name: string;
+  /** As the record's, or "once" for items added by hand. */
+  recurrence: string;
+  dueDay: number;
+  dueMonth: number;
+  sortOrder: number;
+  amount: number;
+  paid: boolean;
+  disabled: boolean;
+  /** Where the item falls in its period, e.g. "Fri, Jan 2nd"; may be empty. */
+  dueDate: string;
+}
+
+/** One visible period of the plan. */
+export interface WeekData {
+  /** 1-based among the visible periods. */
+  weekNum: number;
+  /** The index every period operation takes. */
+  periodIdx: number;
+  label: string;
+  modified: boolean;
+  /** Expenses and separators, in display order. */
+  expenses: PlanItem[];
+  income: PlanItem[];
+}
+
+export interface PlanData {
+  id: string;
+  exists: boolean;
+  /** No plan can be made until a payday schedule is set. */
+  needsSettings: boolean;
+  periodType: string;
+  dateRange: string;
+  /** The active bank accounts' balances at the moment of the call. */
+  startingBalance: number;
+  /** May be null when there is no plan. */
+  weeks: WeekData[] | null;
+}
+
+// ---- Check writer ----
+
+export interface CheckSettings {
+  accountName: string;
+  accountAddress: string;
+  accountCity: string;
+  accountState: string;
+  accountZip: string;
+  bankName: string;
+  routingNumber: string;
+  accountNumber: string;
+  nextNumber: number;
+}
+
+export type CheckVisibilityKey =
+  | "acctName" | "acctAddr" | "bankName" | "micr" | "checkNumber" | "date"
+  | "payTo" | "payeeAddr" | "amount" | "words" | "memo" | "sig";
+
+export interface CheckPos {
+  top: number;
+  left: number;
+}
+
+export interface CheckLayout {
+  visible: Partial<Record<CheckVisibilityKey, boolean>>;
+  positions: Record<string, CheckPos>;
+  fontSizes?: Record<string, number> | null;
+  /** Printer calibration in millimetres (right and down positive), applied only when printing. */
+  printOffset?: { xMm: number; yMm: number };
+}
+
+export interface Check {
+  id: string;
+  checkNumber: number;
+  date: string;
+  payTo: string;
+  payeeAddress: string;
+  amount: number;
+  memo: string;
+  createdAt: string;
+}

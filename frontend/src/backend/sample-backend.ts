@@ -5,12 +5,16 @@
 import type { BackendOperations, CreditCardValues, LoanValues } from "../api";
 import type {
   BankAccount,
+  Check,
+  CheckLayout,
+  CheckSettings,
   CreditCard,
   Expense,
   Income,
   Loan,
   Negotiation,
   PaydaySettings,
+  PlanData,
   Tag,
   ToolSettings,
 } from "../types";
@@ -28,6 +32,10 @@ interface Household {
   tools: ToolSettings;
   showTags: boolean;
   statementDismissed: string;
+  checkSettings: CheckSettings;
+  checkLayout: CheckLayout;
+  checks: Check[];
+  signature: string;
 }
 
 function sampleHousehold(): Household {
@@ -86,6 +94,15 @@ function sampleHousehold(): Household {
     tools: { checks: false, paydown: false, hourlyRate: false, homeAffordability: false, negotiations: false },
     showTags: false,
     statementDismissed: "",
+    checkSettings: {
+      accountName: "Jordan Sample", accountAddress: "12 Harbor Lane", accountCity: "Portland", accountState: "ME",
+      accountZip: "04101", bankName: "First Sample Bank", routingNumber: "011000015", accountNumber: "123456789012",
+      nextNumber: 1001,
+    },
+    // Positions absent: the face keeps the places its markup gives every element.
+    checkLayout: { visible: {}, positions: {}, fontSizes: {}, printOffset: { xMm: 0, yMm: 0 } },
+    checks: [],
+    signature: "",
   };
 }
 
@@ -121,6 +138,10 @@ function cardFields(values: CreditCardValues): Omit<CreditCard, "id" | "active">
 function loanFields(values: LoanValues): Omit<Loan, "id" | "active"> {
   const [name, loanType, balance, apr, minPayment, dueDay, totalInstallments, installmentsPaid, paymentAmount, paymentFrequency] = values;
   return { name, loanType, balance, apr, minPayment, dueDay, totalInstallments, installmentsPaid, paymentAmount, paymentFrequency };
+}
+
+function noPlan(): PlanData {
+  return { id: "", exists: false, needsSettings: false, periodType: "", dateRange: "", startingBalance: 0, weeks: [] };
 }
 
 /** A fresh in-memory backend holding the sample household. */
@@ -224,6 +245,41 @@ export function createSampleBackend(): BackendOperations {
       }
       return copy(home.negotiations);
     },
+    GetCheckSettings: () => copy(home.checkSettings),
+    SaveCheckSettings: (settings) => copy((home.checkSettings = copy(settings))),
+    GetCheckLayout: () => copy(home.checkLayout),
+    SaveCheckLayout: (layout) => copy((home.checkLayout = copy(layout))),
+    GetSignature: () => home.signature,
+    SaveSignature: (dataUrl) => ((home.signature = dataUrl), true),
+    DeleteSignature: () => ((home.signature = ""), true),
+    GetChecks: () => copy(home.checks),
+    SaveCheck: (checkNumber, date, payTo, payeeAddress, amount, memo) => {
+      home.checks.push({ id: newId(), checkNumber, date, payTo, payeeAddress, amount, memo, createdAt: "" });
+      home.checks.sort((a, b) => b.checkNumber - a.checkNumber);
+      home.checkSettings.nextNumber = checkNumber + 1;
+      return copy(home.checks);
+    },
+    UpdateCheck: (id, date, payTo, payeeAddress, amount, memo) =>
+      (update(home.checks, id, { date, payTo, payeeAddress, amount, memo }), copy(home.checks)),
+    DeleteCheck: (id) => copy((home.checks = withoutId(home.checks, id))),
+
     DeleteNegotiation: (id) => copy((home.negotiations = withoutId(home.negotiations, id))),
+
+    // Without the program there is no stored plan: the dashboard shows its
+    // welcome or generate form and never calls the plan operations.
+    GeneratePlan: noPlan,
+    GetCurrentPlan: noPlan,
+    TogglePlanItem: noPlan,
+    TogglePlanItemDisabled: noPlan,
+    EditPlanItem: noPlan,
+    AddTemporaryPlanItem: noPlan,
+    DeletePlanItem: noPlan,
+    MovePlanItem: noPlan,
+    ReorderPlanItems: noPlan,
+    AdoptLocalPlanMarks: noPlan,
+    RegeneratePeriod: noPlan,
+    ExtendPlan: noPlan,
+    ArchivePeriod: noPlan,
+    DeletePeriod: noPlan,
   };
 }

@@ -1,12 +1,93 @@
 // The dashboard: the pay-period plan with its totals and running balance,
-// generating and editing it, and the plan search behind Ctrl+F.
-import type { DashboardStartup } from "../shell/startup";
+// generating and editing it, and the plan search behind Ctrl+F. The page
+// keeps one plan in memory (dashboard/plan-state.ts) and redraws from it
+// after every plan operation (dashboard/view.ts).
+import { api, byId, hasBackend, onFindKey, type PageModule } from "../shell";
+import { orFallback, type DashboardStartup } from "../shell/startup";
+import { countChoices } from "./dashboard/count-choices";
+import { hasLegacyMarks, LEGACY_KEYS, parseLegacyMarks } from "./dashboard/legacy-marks";
+import { attachMoves } from "./dashboard/moves";
+import { attachPlanActions } from "./dashboard/plan-actions";
+import { attachPeriodMenu } from "./dashboard/period-menu";
+import { attachSearch, openSearch } from "./dashboard/plan-search";
+import { dashboard, onPlanRedraw, showPlan, showPlanError } from "./dashboard/plan-state";
+import { drawDashboard } from "./dashboard/view";
+import { fillCountChoice } from "./dashboard/welcome";
 
-export const dashboardPage: DashboardStartup = {
-  async adoptLegacyPlanMarks() {
-    // Marks that older versions kept in local storage are handed to the backend here.
+const NO_SCHEDULE = { frequency: "", day1: 0, day2: 0 };
+/** Nothing is drawn from memory before the first load: the welcome would flash with the schedule unknown. */
+let loaded = false;
+
+onPlanRedraw(drawDashboard);
+
+function readStorage(key: string): string | null {
+  try {
+    return localStorage.getItem(key);
+  } catch {
+    return null;
+  }
+}
+
+/**
+ * Hands the marks older versions kept in local storage to the backend, then
+ * removes them. When the backend cannot take them they stay for the next start.
+ */
+async function adoptLegacyPlanMarks(): Promise<void> {
+  if (!hasBackend()) return;
+  const marks = parseLegacyMarks(readStorage);
+  if (hasLegacyMarks(marks)) await api.plan.adoptLocalMarks(marks.ids, marks.periodIdxs, marks.statementDismissed);
+  for (const key of Object.values(LEGACY_KEYS)) {
+    try {
+      localStorage.removeItem(key);
+    } catch (error) {
+      console.warn(`removing ${key}:`, error);
+    }
+  }
+}
+
+/** Reads the schedule, the plan and the alert's signature, then draws. Without the program there is no plan. */
+async function loadDashboard(): Promise<void> {
+  if (!hasBackend()) {
+    dashboard.frequency = "";
+    fillCountChoice(byId("dash-gen-count"), countChoices("").generateDefault);
+    dashboard.plan = null;
+    loaded = true;
+    drawDashboard();
+    return;
+  }
+  const [payday, plan, signature] = await Promise.all([
+    orFallback("GetPaydaySettings", api.settings.payday(), NO_SCHEDULE),
+    api.plan.current().catch((error: unknown) => {
+      console.error("GetCurrentPlan:", error);
+      return error instanceof Error ? error : new Error(String(error));
+    }),
+    orFallback("GetStatementDismissed", api.settings.statementDismissed(), ""),
+  ]);
+  if (plan instanceof Error) {
+    // Drawing "no plan" here would offer to generate one over a plan that may well exist.
+    showPlanError(`Couldn't load the plan: ${plan.message}`);
+    return;
+  }
+  showPlanError("");
+  dashboard.frequency = payday.frequency ?? "";
+  fillCountChoice(byId("dash-gen-count"), countChoices(dashboard.frequency).generateDefault);
+  dashboard.dismissedSignature = signature;
+  loaded = true;
+  showPlan(plan);
+}
+
+export const dashboardPage: DashboardStartup & PageModule = {
+  adoptLegacyPlanMarks,
+  attach() {
+    attachPlanActions();
+    attachMoves();
+    attachPeriodMenu();
+    attachSearch();
+    onFindKey(openSearch);
   },
+  show: loadDashboard,
   redraw() {
-    // The plan's periods are drawn here once a plan is loaded.
+    // Record lists and the currency arrive apart from the plan; the welcome depends on the income list.
+    if (loaded && !dashboard.editing) drawDashboard();
   },
 };

@@ -9,6 +9,14 @@ export function cell(className?: string, ...children: Array<Node | string>): HTM
   return td;
 }
 
+/** An element of the given tag and class holding the children (texts go in as text). */
+export function element<K extends keyof HTMLElementTagNameMap>(tag: K, className: string, ...children: Array<Node | string>): HTMLElementTagNameMap[K] {
+  const node = document.createElement(tag);
+  node.className = className;
+  node.append(...children);
+  return node;
+}
+
 export function span(className: string, text: string, title?: string): HTMLSpanElement {
   const element = document.createElement("span");
   element.className = className;

@@ -15,8 +15,8 @@
 export { applyRecordChange, onRecordsStored, storeRecords, type RecordKind, type RecordLists } from "./store";
 export { RecordDialog, type RecordDialogOptions } from "./dialog";
 export { blankWhenZero, clearFields, readAmount, readText, readWholeNumber, setField } from "./fields";
-export { actionsCell, badge, cell, dash, editDeleteActions, moneyCell, nameCell, span, type RowAction } from "./cells";
-export { ACTIVE_TOOLTIP, PAUSED_TOOLTIP, statusCell } from "./status-switch";
+export { actionsCell, badge, cell, dash, editDeleteActions, element, moneyCell, nameCell, span, type RowAction } from "./cells";
+export { ACTIVE_TOOLTIP, PAUSED_TOOLTIP, statusCell, statusSwitch } from "./status-switch";
 export { attachSearch, filterByName, nameMatches, searchText } from "./search";
 export { activeOnly, countPaused, pausedLine, setStat } from "./stats";
 export { clampDueDay, dueBadge, quarterlyHint, type DueBadge } from "./due";

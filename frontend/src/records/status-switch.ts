@@ -4,8 +4,8 @@
 export const ACTIVE_TOOLTIP = "Active — click to pause";
 export const PAUSED_TOOLTIP = "Paused — click to resume";
 
-/** A table cell with the switch; `toggle` runs when the user flips it. */
-export function statusCell(active: boolean, recordName: string, toggle: () => unknown): HTMLTableCellElement {
+/** The switch alone; `toggle` runs when the user flips it. */
+export function statusSwitch(active: boolean, recordName: string, toggle: () => unknown): HTMLInputElement {
   const input = document.createElement("input");
   input.type = "checkbox";
   input.className = "switch";
@@ -18,8 +18,13 @@ export function statusCell(active: boolean, recordName: string, toggle: () => un
     input.disabled = true;
     void toggle();
   });
+  return input;
+}
+
+/** A table cell with the switch. */
+export function statusCell(active: boolean, recordName: string, toggle: () => unknown): HTMLTableCellElement {
   const td = document.createElement("td");
   td.className = "cell-status";
-  td.append(input);
+  td.append(statusSwitch(active, recordName, toggle));
   return td;
 }

@@ -1,0 +1,133 @@
+// The markup of one drawn period: its header with the period buttons, the
+// expense list (rows and separators), and the summary with the income rows,
+// totals, Surplus/Short and the running balance. Built as text so a plan of
+// hundreds of rows draws in one pass; every user text is escaped. The
+// dashboard handles every click and key of these elements by delegation, so
+// the markup carries what the handlers need in data attributes.
+import { escapeHtml } from "../../logic/html";
+import { tagColor } from "../../records/tag-chip";
+import type { PlanItem, Tag } from "../../types";
+import { netBadge, type PeriodFigures } from "./plan-figures";
+
+export interface PeriodContext {
+  showBalances: boolean;
+  formatMoney(amount: number): string;
+  /** The tags to show under an item, by the item's record id; empty when tags are hidden. */
+  tagsOf(refId: string): readonly Tag[];
+}
+
+export const ROW_TOOLTIP = "Double-click to edit · Drag to reorder";
+const ENABLED_TOOLTIP = "Disable temporarily";
+const DISABLED_TOOLTIP = "Re-enable";
+
+const ICONS = {
+  plus: '<svg viewBox="0 0 20 20" aria-hidden="true"><path d="M10 4.5v11M4.5 10h11"/></svg>',
+  separator: '<svg viewBox="0 0 20 20" aria-hidden="true"><path d="M3 10h14"/><path d="M3 5.5h6M3 14.5h6" opacity=".5"/></svg>',
+  bin: '<svg viewBox="0 0 20 20" aria-hidden="true"><path d="M4 6h12M8 6V4.5h4V6M5.5 6l.8 10h7.4l.8-10M8.5 9v4.5M11.5 9v4.5"/></svg>',
+  printer: '<svg viewBox="0 0 20 20" aria-hidden="true"><path d="M6 7V3.5h8V7M6 14H4a1 1 0 0 1-1-1V8a1 1 0 0 1 1-1h12a1 1 0 0 1 1 1v5a1 1 0 0 1-1 1h-2"/><path d="M6 11.5h8V17H6z"/></svg>',
+};
+
+// Pale tints of a tag's colour, as the record pages draw tag chips.
+function tagChip(tag: Tag): string {
+  const color = tagColor(tag.color);
+  const name = escapeHtml(tag.name);
+  return `<span class="tag-chip" title="${name}" style="color:${color};background:${color}22;border-color:${color}55">${name}</span>`;
+}
+
+function disableSwitch(item: PlanItem): string {
+  const on = !item.disabled;
+  return (
+    `<input type="checkbox" role="switch" class="switch switch-sm plan-disable"${on ? " checked" : ""}` +
+    ` title="${on ? ENABLED_TOOLTIP : DISABLED_TOOLTIP}" aria-label="Include ${escapeHtml(item.name)} in the totals">`
+  );
+}
+
+const onceBadge = (item: PlanItem): string => (item.recurrence === "once" ? '<span class="plan-once">one-time</span>' : "");
+
+function rowClasses(base: string, item: PlanItem): string {
+  return `${base}${item.paid && item.kind !== "income" ? " is-paid" : ""}${item.disabled ? " is-disabled" : ""}`;
+}
+
+function rowAttributes(item: PlanItem, list: "expense" | "income"): string {
+  return `data-id="${escapeHtml(item.id)}" data-list="${list}" draggable="true" tabindex="-1" title="${ROW_TOOLTIP}"`;
+}
+
+function separatorRow(item: PlanItem): string {
+  const label = item.name ? `<span class="plan-sep-label">${escapeHtml(item.name)}</span><span class="plan-sep-line"></span>` : "";
+  const name = item.name ? `Separator: ${escapeHtml(item.name)}` : "Separator";
+  return (
+    `<div class="plan-sep" data-id="${escapeHtml(item.id)}" data-list="expense" data-kind="separator" draggable="true" tabindex="0"` +
+    ` title="${ROW_TOOLTIP}" aria-label="${name}"><span class="plan-sep-line"></span>${label}</div>`
+  );
+}
+
+function expenseRow(item: PlanItem, context: PeriodContext): string {
+  const name = escapeHtml(item.name);
+  const chips = context.tagsOf(item.refId).map(tagChip).join("");
+  const due = item.dueDate ? `<span class="plan-due">${escapeHtml(item.dueDate)}</span>` : "";
+  const sub = due || chips ? `<div class="plan-row-sub">${due}${chips}</div>` : "";
+  return (
+    `<div class="${rowClasses("plan-row", item)}" data-kind="expense" ${rowAttributes(item, "expense")}>` +
+    `<input type="checkbox" class="plan-paid"${item.paid ? " checked" : ""} aria-label="Paid: ${name}">` +
+    `<div class="plan-row-main"><div class="plan-row-line"><span class="plan-name">${name}:</span> ` +
+    `<span class="plan-amount">${escapeHtml(context.formatMoney(item.amount))}</span>${onceBadge(item)}</div>${sub}</div>` +
+    `${disableSwitch(item)}</div>`
+  );
+}
+
+function incomeRow(item: PlanItem, context: PeriodContext): string {
+  const due = item.dueDate ? `<div class="plan-row-sub"><span class="plan-due">${escapeHtml(item.dueDate)}</span></div>` : "";
+  return (
+    `<div class="${rowClasses("plan-row plan-income", item)}" data-kind="income" ${rowAttributes(item, "income")}>` +
+    `<div class="plan-row-main"><div class="plan-row-line"><span class="plan-name">${escapeHtml(item.name)}</span>${onceBadge(item)}</div>${due}</div>` +
+    `<span class="plan-amount">${escapeHtml(context.formatMoney(item.amount))}</span>${disableSwitch(item)}</div>`
+  );
+}
+
+/** A period button; one without words of its own is named by its tooltip. */
+function periodButton(action: string, title: string, content: string, options: { named?: boolean; extra?: string } = {}): string {
+  const label = options.named ? "" : ` aria-label="${title}"`;
+  return `<button type="button" class="period-btn" data-action="${action}" title="${title}"${label}${options.extra ?? ""}>${content}</button>`;
+}
+
+function summaryLine(label: string, amount: string, className = ""): string {
+  return `<div class="period-line${className}"><span>${label}</span><span class="period-figure">${amount}</span></div>`;
+}
+
+/** The whole period as markup. */
+export function periodHtml(period: PeriodFigures, context: PeriodContext): string {
+  const { week } = period;
+  const money = (amount: number) => escapeHtml(context.formatMoney(amount));
+  const label = escapeHtml(week.label);
+  const belowZero = context.showBalances && period.balanceAfter < 0;
+  const badges =
+    (period.modified ? '<span class="period-badge period-modified">Modified</span>' : "") +
+    (belowZero ? '<span class="period-badge period-below-zero" title="The running balance falls below zero in this period">Below zero</span>' : "");
+  const net = netBadge(period.net);
+  const expenses = week.expenses.map((item) => (item.kind === "separator" ? separatorRow(item) : expenseRow(item, context))).join("");
+  const income = week.income.map((item) => incomeRow(item, context)).join("");
+  const balance = context.showBalances
+    ? summaryLine("Balance After", money(period.balanceAfter), period.balanceAfter < 0 ? " period-balance is-negative" : " period-balance")
+    : "";
+  return (
+    `<section class="plan-period${belowZero ? " is-below-zero" : ""}" data-period="${period.periodIdx}" data-label="${label}" aria-label="${label}">` +
+    `<header class="period-head"><div class="period-title"><h3 class="period-label">${label}</h3>${badges}</div>` +
+    `<div class="period-actions">` +
+    periodButton("add-expense", "Add one-time expense", `${ICONS.plus}Expense`, { named: true }) +
+    periodButton("add-income", "Add one-time income", `${ICONS.plus}Income`, { named: true }) +
+    periodButton("add-separator", "Add a separator line to organize this period", `${ICONS.separator}Separator`, { named: true }) +
+    periodButton("regenerate", "Regenerate this period", "↺") +
+    periodButton("menu", "Delete or archive this period", ICONS.bin, { extra: ' aria-haspopup="menu"' }) +
+    periodButton("print", "Print this plan", ICONS.printer) +
+    `</div></header>` +
+    `<div class="period-expenses" data-drop="expense">${expenses}</div>` +
+    `<div class="period-summary" data-drop="income">` +
+    summaryLine("Total Expenses", money(period.expenses), " period-total") +
+    `<div class="period-income">${income}</div>` +
+    summaryLine("Total Income", money(period.income), " period-total") +
+    `<div class="period-net"><span class="net-badge net-${net.label.toLowerCase()}">${net.label}</span>` +
+    `<span class="period-figure">${money(net.amount)}</span></div>` +
+    balance +
+    `</div></section>`
+  );
+}

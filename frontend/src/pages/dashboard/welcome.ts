@@ -1,0 +1,121 @@
+// The dashboard without a plan: the first-run welcome with its three steps
+// (payday schedule, income, expenses), the prompt to set a payday schedule,
+// or the form that generates the plan.
+import { byId, navigateTo, state } from "../../shell";
+import type { PlanData } from "../../types";
+import { countChoices } from "./count-choices";
+import { dashboard } from "./plan-state";
+
+interface WelcomeStep {
+  title: string;
+  description: string;
+  done: boolean;
+  button: string;
+  run(): void;
+}
+
+/** The income page's add button is pressed once the page has drawn. */
+const ADD_INCOME_DELAY_MS = 150;
+
+function welcomeSteps(scheduleSet: boolean, hasIncome: boolean): WelcomeStep[] {
+  return [
+    {
+      title: "Set your payday schedule",
+      description: "Tell Fenrow when you get paid so it can organize every bill around your actual paycheck.",
+      done: scheduleSet,
+      button: "Go to Settings",
+      run: () => navigateTo("settings"),
+    },
+    {
+      title: "Add your income",
+      description: "Add your salary, side income, or any regular earnings — weekly, bi-weekly, or monthly.",
+      done: hasIncome,
+      button: "Add Income",
+      run: () => {
+        navigateTo("income");
+        setTimeout(() => document.getElementById("inc-btn-add")?.click(), ADD_INCOME_DELAY_MS);
+      },
+    },
+    {
+      title: "Review your expenses",
+      description: "We've added some common expenses to get you started. Review them and add anything that's missing.",
+      done: false,
+      button: "Review Expenses",
+      run: () => navigateTo("expenses"),
+    },
+  ];
+}
+
+function element<K extends keyof HTMLElementTagNameMap>(tag: K, className: string, text?: string): HTMLElementTagNameMap[K] {
+  const node = document.createElement(tag);
+  node.className = className;
+  if (text !== undefined) node.textContent = text;
+  return node;
+}
+
+function stepItem(step: WelcomeStep, number: number): HTMLLIElement {
+  const item = element("li", step.done ? "welcome-step is-done" : "welcome-step");
+  const marker = element("span", "welcome-step-marker", step.done ? "✓" : String(number));
+  marker.setAttribute("aria-hidden", "true");
+  const text = element("div", "welcome-step-text");
+  const title = element("h3", "welcome-step-title", step.title);
+  if (step.done) title.append(element("span", "visually-hidden", " (done)"));
+  text.append(title, element("p", "welcome-step-desc", step.description));
+  item.append(marker, text);
+  if (!step.done) {
+    const button = element("button", "btn btn-primary btn-sm welcome-step-btn", `${step.button} →`);
+    button.type = "button";
+    button.addEventListener("click", step.run);
+    item.append(button);
+  }
+  return item;
+}
+
+function welcomePanel(scheduleSet: boolean, hasIncome: boolean): HTMLElement {
+  const panel = element("div", "welcome-panel");
+  const logo = element("img", "welcome-logo");
+  logo.src = "assets/logo.svg";
+  logo.alt = "";
+  const steps = element("ol", "welcome-steps");
+  welcomeSteps(scheduleSet, hasIncome).forEach((step, index) => steps.append(stepItem(step, index + 1)));
+  panel.append(
+    logo,
+    element("h2", "welcome-title", "Welcome to Fenrow!"),
+    element("p", "welcome-text", "Your paycheck-first financial planner. Complete these steps to generate your first plan."),
+    steps,
+  );
+  return panel;
+}
+
+/** Fills a count choice with the choices of the payday frequency, the default selected. */
+export function fillCountChoice(select: HTMLSelectElement, selected: number): void {
+  const { choices } = countChoices(dashboard.frequency);
+  select.replaceChildren(
+    ...choices.map((choice) => {
+      const option = new Option(choice.label, String(choice.value));
+      option.selected = choice.value === selected;
+      return option;
+    }),
+  );
+}
+
+/** Draws the no-plan area: the welcome until a schedule and an income exist, then the prompt or the form. */
+export function drawNoPlan(plan: PlanData | null): void {
+  byId("dash-no-plan").hidden = false;
+  const scheduleSet = dashboard.frequency !== "";
+  const hasIncome = state.income.some((income) => income.active);
+  const welcome = byId("dash-welcome");
+  const empty = byId("dash-empty");
+  if (!scheduleSet || !hasIncome) {
+    byId("dash-needs-settings").hidden = true;
+    byId("dash-gen-form").hidden = true;
+    empty.hidden = true;
+    welcome.replaceChildren(welcomePanel(scheduleSet, hasIncome));
+    return;
+  }
+  welcome.replaceChildren();
+  empty.hidden = false;
+  const needsSettings = plan?.needsSettings === true;
+  byId("dash-needs-settings").hidden = !needsSettings;
+  byId("dash-gen-form").hidden = needsSettings;
+}
