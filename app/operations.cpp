@@ -4,6 +4,13 @@
 #define FENROW_BIND(operation) bridge.bind(#operation, &App::operation)
 
 namespace fenrow {
+namespace {
+
+// The signature image has no size limit of its own: it may take what browser
+// mode accepts for a whole request.
+constexpr std::size_t kImageArgumentLimit = 32 * 1024 * 1024;
+
+}  // namespace
 
 const Bridge<App>& App::bridge() {
     static const Bridge<App> bridge = [] {
@@ -90,7 +97,7 @@ const Bridge<App>& App::bridge() {
         FENROW_BIND(GetCheckLayout);
         FENROW_BIND(SaveCheckLayout);
         FENROW_BIND(GetSignature);
-        FENROW_BIND(SaveSignature);
+        bridge.bind("SaveSignature", &App::SaveSignature, kImageArgumentLimit);
         FENROW_BIND(DeleteSignature);
         FENROW_BIND(GetChecks);
         FENROW_BIND(SaveCheck);
