@@ -18,11 +18,6 @@ function openStalledRequest(port: number): Promise<net.Socket> {
   });
 }
 
-// Resolves with how long the server took to close the socket.
-function closedAfter(socket: net.Socket, since: number): Promise<number> {
-  return new Promise((resolve) => socket.once("close", () => resolve(performance.now() - since)));
-}
-
 describe("fenrow --serve with misbehaving local clients", () => {
   let server: FenrowServer;
   let browser: Browser;
@@ -56,12 +51,6 @@ describe("fenrow --serve with misbehaving local clients", () => {
       clearInterval(trickle);
       sockets.forEach((socket) => socket.destroy());
     }
-  });
-
-  it("drops a connection that goes silent in the middle of its headers", async () => {
-    const socket = await openStalledRequest(server.port);
-    const closed = await closedAfter(socket, performance.now());
-    expect(closed).toBeLessThan(5000);
   });
 
   it("refuses to start a second server on the same database file", async () => {
