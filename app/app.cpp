@@ -81,6 +81,7 @@ void App::RestartApp() {
 
 void App::SaveWindowState(int width, int height, bool maximized) {
     if (width <= 100 || height <= 100) return;
+    if (Shell* shell = shell_.load(); shell && !shell->hasNativeWindow()) return;
     saveWindowState(width, height, maximized);
 }
 

@@ -5,15 +5,19 @@
 #pragma once
 
 #include <atomic>
+#include <map>
 #include <optional>
 #include <string>
 #include <type_traits>
 #include <vector>
 
 #include "app/bridge.hpp"
+#include "databases/catalogue.hpp"
+#include "databases/transfer.hpp"
 #include "checks/check_layout.hpp"
 #include "checks/check_register.hpp"
 #include "checks/check_settings.hpp"
+#include "negotiations/negotiation_types.hpp"
 #include "plan/plan_data.hpp"
 #include "store/database.hpp"
 #include "records/records.hpp"
@@ -152,6 +156,41 @@ public:
     Result<std::vector<Loan>> ToggleLoanActive(std::string id);
     Result<std::vector<Loan>> DeleteLoan(std::string id);
 
+    // Database catalogue and transfer (app/app_databases.cpp).
+    std::vector<DatabaseInfo> ListDatabases();
+    Result<void> SwitchDatabase(std::string path);
+    Result<void> DeleteDatabase(std::string path);
+    std::string BackupDatabase();
+    std::string SelectDatabase();
+    std::string GetDBSize();
+    Result<TransferPayload> PrepareTransfer();
+    Result<DatabaseInfo> ImportTransfer(std::string data);
+
+    // Debt negotiations: collectors with their accounts (app/app_negotiations.cpp).
+    // Each answers the whole refreshed tree; failures are only logged.
+    std::vector<Negotiation> GetNegotiations();
+    std::vector<Negotiation> SaveNegotiation(Negotiation negotiation);
+    std::vector<Negotiation> MergeNegotiations(std::string intoId, std::string fromId);
+    std::vector<Negotiation> DeleteNegotiation(std::string id);
+
+    // Timeline entries and attachments (app/app_negotiation_entries.cpp).
+    std::vector<Negotiation> SaveNegotiationEntry(NegotiationEntry entry, std::vector<NewNegotiationAttachment> added,
+                                                  std::vector<std::string> removedIds);
+    std::vector<Negotiation> DeleteNegotiationEntry(std::string id);
+    std::map<std::string, std::string> GetNegotiationThumbnails(std::string negotiationId);
+    Result<NegotiationAttachmentFile> GetNegotiationAttachment(std::string id);
+    Result<void> OpenNegotiationAttachment(std::string id);
+    Result<std::string> SaveNegotiationAttachmentAs(std::string id);
+
+    // Letters and the sender's details (app/app_negotiation_letters.cpp).
+    std::vector<NegotiationLetter> GetNegotiationLetters();
+    Result<NegotiationLetter> SaveNegotiationLetter(NegotiationLetter letter);
+    std::vector<NegotiationLetter> DeleteNegotiationLetter(std::string id);
+    Result<NegotiationLetter> MarkNegotiationLetterSent(std::string id, std::string sentOn, std::string channel,
+                                                        std::string sentText, bool addEntry);
+    Result<NegotiationLetter> ReopenNegotiationLetter(std::string id);
+    LetterSender GetLetterSender();
+    LetterSender SaveLetterSender(LetterSender sender);
     // Check writer: settings, layout, signature and register (app/app_checks.cpp).
     CheckSettings GetCheckSettings();
     CheckSettings SaveCheckSettings(CheckSettings settings);
@@ -190,6 +229,9 @@ private:
     DatabaseSlot slot_;
     mutable std::mutex startupErrorLock_;
     std::string startupError_;
+    // Switching and deleting take turns, so a file cannot be deleted while it
+    // is being switched to, nor two switches open files at once.
+    std::mutex catalogueLock_;
     std::atomic<Shell*> shell_{nullptr};
     mutable std::mutex printNameLock_;
     std::string printFileName_;

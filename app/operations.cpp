@@ -91,6 +91,33 @@ const Bridge<App>& App::bridge() {
         FENROW_BIND(MarkInstallmentPaid);
         FENROW_BIND(ToggleLoanActive);
         FENROW_BIND(DeleteLoan);
+        // Database catalogue and transfer
+        FENROW_BIND(ListDatabases);
+        FENROW_BIND(SwitchDatabase);
+        FENROW_BIND(DeleteDatabase);
+        FENROW_BIND(BackupDatabase);
+        FENROW_BIND(SelectDatabase);
+        FENROW_BIND(GetDBSize);
+        FENROW_BIND(PrepareTransfer);
+        FENROW_BIND(ImportTransfer);
+        // Debt negotiations
+        FENROW_BIND(GetNegotiations);
+        FENROW_BIND(SaveNegotiation);
+        FENROW_BIND(MergeNegotiations);
+        FENROW_BIND(DeleteNegotiation);
+        FENROW_BIND(SaveNegotiationEntry);
+        FENROW_BIND(DeleteNegotiationEntry);
+        FENROW_BIND(GetNegotiationThumbnails);
+        FENROW_BIND(GetNegotiationAttachment);
+        FENROW_BIND(OpenNegotiationAttachment);
+        FENROW_BIND(SaveNegotiationAttachmentAs);
+        FENROW_BIND(GetNegotiationLetters);
+        FENROW_BIND(SaveNegotiationLetter);
+        FENROW_BIND(DeleteNegotiationLetter);
+        FENROW_BIND(MarkNegotiationLetterSent);
+        FENROW_BIND(ReopenNegotiationLetter);
+        FENROW_BIND(GetLetterSender);
+        FENROW_BIND(SaveLetterSender);
         // Check writer
         FENROW_BIND(GetCheckSettings);
         FENROW_BIND(SaveCheckSettings);

@@ -42,6 +42,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Operations that end the process or touch the user's files are not fuzzed.
     if (operation == "RestartApp" || operation == "SetDatabasePath" || operation == "SaveWindowState") return 0;
     if (isLongPlan(operation, input.substr(newline + 1))) return 0;
+    // The catalogue's file operations have their own fuzz target (transfer_fuzz).
+    if (operation == "SwitchDatabase" || operation == "DeleteDatabase" || operation == "ImportTransfer" ||
+        operation == "PrepareTransfer") {
+        return 0;
+    }
     (void)fuzzedApp().call(operation, input.substr(newline + 1));
     return 0;
 }

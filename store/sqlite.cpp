@@ -16,6 +16,19 @@ Result<Connection> Connection::open(const std::string& path, std::chrono::millis
     return Connection(db);
 }
 
+Result<Connection> Connection::openReadOnly(const std::string& path, int busyMillis) {
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_FULLMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        std::string message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+        sqlite3_close(db);
+        return fail(message);
+    }
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, busyMillis);
+    return Connection(db);
+}
+
 Connection::Connection(sqlite3* db) : db_(db), writeFailure_(std::make_unique<std::optional<WriteFailure>>()) {}
 
 Connection::Connection(Connection&& other) noexcept : db_(other.db_), writeFailure_(std::move(other.writeFailure_)) {

@@ -40,6 +40,9 @@ public:
     // in-memory database. Statements wait up to busyTimeout for other connections.
     static Result<Connection> open(const std::string& path,
                                    std::chrono::milliseconds busyTimeout = defaultBusyTimeout);
+    // Opens an existing file for reading only, never creating it; waits up to
+    // busyMillis for a writer on another connection to finish.
+    static Result<Connection> openReadOnly(const std::string& path, int busyMillis);
 
     Connection(Connection&& other) noexcept;
     Connection& operator=(Connection&& other) noexcept;

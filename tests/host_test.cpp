@@ -6,6 +6,7 @@
 #include "app/app.hpp"
 #include "app/config_files.hpp"
 #include "app/version.hpp"
+#include "platform/shell.hpp"
 #include "store/schema.hpp"
 #include "test_support.hpp"
 
@@ -113,6 +114,22 @@ TEST_F(Host, WindowStateRoundTripsWithMinimumsAndFallbacks) {
         EXPECT_EQ(state.height, c.height) << c.content;
         EXPECT_EQ(state.maximized, c.maximized) << c.content;
     }
+}
+
+// Browser mode: the tab's size must not size (or maximise) the next native window.
+TEST_F(Host, WindowStateIsLeftAloneUnderAHostWithoutNativeWindow) {
+    struct BrowserShell : Shell {
+        void quit() override {}
+        void restart() override {}
+        std::optional<std::string> openFileDialog(const FileDialogOptions&) override { return std::nullopt; }
+        std::optional<std::string> saveFileDialog(const FileDialogOptions&) override { return std::nullopt; }
+        bool hasNativeWindow() const override { return false; }
+    } browser;
+    writeFile(fenrowDir() / "window.json", R"({"width":1280,"height":720,"maximized":false})");
+    App app;
+    app.startup(&browser);
+    app.SaveWindowState(3000, 2000, true);
+    EXPECT_EQ(readFile(fenrowDir() / "window.json"), R"({"width":1280,"height":720,"maximized":false})");
 }
 
 TEST_F(Host, UnknownConfigurationFolderFallsBackToWorkingDirectory) {

@@ -51,6 +51,23 @@ describe("fenrow --serve", () => {
     await page.close();
   });
 
+  it("says the address is incomplete when it is opened without its token, and stops asking", async () => {
+    const page = await browser.newPage();
+    let apiCalls = 0;
+    page.on("request", (request) => {
+      if (new URL(request.url()).pathname.startsWith("/api/")) apiCalls += 1;
+    });
+    await page.goto(`${server.origin}/`);
+    await page.waitForSelector('html[data-started="refused"]');
+    expect(await page.textContent("h1")).toBe("This address is incomplete");
+    expect(await page.textContent("main")).toContain("fenrow --serve printed");
+    const callsWhenShown = apiCalls;
+    await page.waitForTimeout(500);
+    expect(apiCalls).toBe(callsWhenShown);
+    expect(callsWhenShown).toBe(1);
+    await page.close();
+  });
+
   it("creates the default database at schema version 18", async () => {
     expect(await server.call("GetDBPath")).toBe(server.dbPath);
     expect(existsSync(server.dbPath)).toBe(true);

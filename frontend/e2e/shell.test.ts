@@ -70,9 +70,10 @@ describe("navigation", () => {
     await page.focus('.nav-item[data-page="income"]');
     await page.keyboard.press("Enter");
     expect(await page.textContent("#page-heading")).toBe("INCOME");
+    // The heading takes the focus, so Tab goes on into the page just opened.
+    expect(await page.evaluate(() => document.activeElement?.id)).toBe("page-heading");
     await page.keyboard.press("Tab");
-    await page.keyboard.press("Enter"); // the next entry: Accounts
-    expect(await page.textContent("#page-heading")).toBe("ACCOUNTS");
+    expect(await page.evaluate(() => document.activeElement?.closest(".page")?.id)).toBe("page-income");
     await page.context().close();
   });
 });
@@ -139,12 +140,14 @@ describe("table sort", () => {
 });
 
 describe("the window", () => {
-  it("reports its size once resizing has settled", async () => {
+  it("reports its size once resizing has settled, which browser mode keeps out of window.json", async () => {
     const page = await openPage({ width: 1200, height: 760 });
+    const reported = page.waitForResponse((response) => response.url().endsWith("/api/SaveWindowState"));
     await page.setViewportSize({ width: 1000, height: 700 });
+    expect(JSON.parse((await reported).request().postData() ?? "[]").slice(0, 2)).toEqual([1000, 700]);
+    // The call is answered; a browser tab's size must not size (or maximise) the next native window.
     const windowFile = path.join(server.configHome, "Fenrow", "window.json");
-    await expect.poll(async () => JSON.parse(await readFile(windowFile, "utf8").catch(() => "null")), { timeout: 5000 })
-      .toMatchObject({ width: 1000, height: 700 });
+    expect(await readFile(windowFile, "utf8").catch(() => "absent")).toBe("absent");
     await page.context().close();
   });
 
@@ -184,10 +187,11 @@ describe("a failing backend", () => {
     expect(await page.textContent("#set-currency-example")).toBe("e.g. $1,234.56");
     expect(await page.inputValue("#set-frequency")).toBe("");
 
-    // A tool switch whose save fails flips back and leaves the sidebar alone.
+    // A tool switch whose save fails flips back, says so, and leaves the sidebar alone.
     await page.click("#tool-checks-toggle");
     await expect.poll(() => failed.includes("SaveToolSettings")).toBe(true);
     await expect.poll(() => page.isChecked("#tool-checks-toggle")).toBe(false);
+    expect(await page.textContent("#app-notice")).toBe("Couldn't change the tools: the backend is not answering");
     expect(await page.isHidden("#nav-item-checks")).toBe(true);
 
     // Everything else still works.

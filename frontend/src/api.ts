@@ -9,6 +9,7 @@ import type {
   CheckSettings,
   ClipboardImage,
   CreditCard,
+  DatabaseInfo,
   Expense,
   Income,
   Loan,
@@ -17,6 +18,7 @@ import type {
   PlanData,
   Tag,
   ToolSettings,
+  TransferPayload,
 } from "./types";
 
 export interface BackendOperations {
@@ -119,6 +121,16 @@ export interface BackendOperations {
   SaveNegotiation(negotiation: Negotiation): Negotiation[];
   MergeNegotiations(intoId: string, fromId: string): Negotiation[];
   DeleteNegotiation(id: string): Negotiation[];
+
+  // Database catalogue and transfer (the failing ones reject with a sentence)
+  ListDatabases(): DatabaseInfo[];
+  SwitchDatabase(path: string): null;
+  DeleteDatabase(path: string): null;
+  BackupDatabase(): string;
+  SelectDatabase(): string;
+  GetDBSize(): string;
+  PrepareTransfer(): TransferPayload;
+  ImportTransfer(data: string): DatabaseInfo;
 
   // The pay-period plan: every operation answers with the whole plan as it now stands
   GeneratePlan(count: number): PlanData;

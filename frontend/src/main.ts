@@ -2,6 +2,7 @@
 import { accountsPage } from "./pages/accounts";
 import { cardsPage } from "./pages/cards";
 import { checksPage } from "./pages/checks";
+import { databaseDialog } from "./pages/databases";
 import { dashboardPage } from "./pages/dashboard";
 import { expensesPage } from "./pages/expenses";
 import { healthPage } from "./pages/health";
@@ -28,4 +29,4 @@ void startApp({
   homeafford: homeAffordPage,
   negotiations: negotiationsPage,
   settings: settingsPage,
-});
+}, [databaseDialog]);

@@ -167,6 +167,32 @@ export interface Negotiation {
   entries: NegotiationEntry[];
 }
 
+/** One database file of the catalogue. */
+export interface DatabaseInfo {
+  path: string;
+  name: string;
+  origin: string;
+  sizeBytes: number;
+  size: string;
+  createdAt: string;
+  updatedAt: string;
+  active: boolean;
+  isDefault: boolean;
+  removable: boolean;
+  schemaVersion: number;
+  compatible: boolean;
+}
+
+/** A database packed for another installation. */
+export interface TransferPayload {
+  /** The package in standard Base64. */
+  data: string;
+  size: number;
+  dbSize: number;
+  transferID: number;
+  sourceName: string;
+}
+
 // ---- The pay-period plan, as the plan operations return it ----
 
 /** One item of a period: a bill, a debt payment, an income, or a separator line. */

@@ -19,6 +19,7 @@ public:
     void restart() override;
     std::optional<std::string> openFileDialog(const FileDialogOptions& options) override;
     std::optional<std::string> saveFileDialog(const FileDialogOptions& options) override;
+    bool hasNativeWindow() const override { return false; }
 
 private:
     StopSignal& stop_;

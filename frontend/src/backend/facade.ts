@@ -114,6 +114,16 @@ export const api = {
     merge: operation("MergeNegotiations"),
     remove: operation("DeleteNegotiation"),
   },
+  databases: {
+    list: operation("ListDatabases"),
+    switchTo: operation("SwitchDatabase"),
+    remove: operation("DeleteDatabase"),
+    backup: operation("BackupDatabase"),
+    select: operation("SelectDatabase"),
+    size: operation("GetDBSize"),
+    prepareTransfer: operation("PrepareTransfer"),
+    importTransfer: operation("ImportTransfer"),
+  },
   plan: {
     generate: operation("GeneratePlan"),
     current: operation("GetCurrentPlan"),

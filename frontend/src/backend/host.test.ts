@@ -1,6 +1,6 @@
 // The start-up wait: how long the page waits for a host and for the database.
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { waitForBackend, type HostBridge } from "./host";
+import { AccessRefused, waitForBackend, type HostBridge } from "./host";
 
 function bridgeReadyAfter(ms: number, started = Date.now()): HostBridge {
   return { call: async () => Date.now() - started >= ms };
@@ -51,6 +51,18 @@ describe("waitForBackend", () => {
     expect(calls).toBeGreaterThan(5);
     expect(logged).toHaveBeenCalledOnce();
     logged.mockRestore();
+  });
+
+  it("stops at once when the host refuses the page's access", async () => {
+    let calls = 0;
+    const refusing: HostBridge = {
+      call: async () => {
+        calls += 1;
+        throw new Error("missing or wrong access token");
+      },
+    };
+    await expect(waitForBackend({ bridge: () => refusing, runtime: () => undefined })).rejects.toBeInstanceOf(AccessRefused);
+    expect(calls).toBe(1);
   });
 
   it("stops after 8 seconds when the database never opens", async () => {

@@ -38,12 +38,25 @@ const POLL_MS = 50;
 const NO_HOST_MS = 250;
 const GIVE_UP_MS = 8000;
 
+/** The browser-mode server's answer to a call without its access token (or with another run's). */
+const ACCESS_REFUSED = "missing or wrong access token";
+
+/** Raised by the start-up wait when the host refuses this page: asking again cannot help. */
+export class AccessRefused extends Error {
+  constructor() {
+    super(ACCESS_REFUSED);
+    this.name = "AccessRefused";
+  }
+}
+
 const sleep = (ms: number) => new Promise<void>((resolve) => setTimeout(resolve, ms));
 
 /**
  * Waits until the backend reports its database open. Returns true when it
  * did; false when no host appeared within 250 ms or the backend was still
- * not ready after 8 s. The page carries on either way.
+ * not ready after 8 s. The page carries on either way, except when the host
+ * refuses the page's access (the address lacked its token): then it rejects
+ * with AccessRefused at once.
  */
 export async function waitForBackend(probe: BackendProbe = { bridge: hostBridge, runtime: hostRuntime }): Promise<boolean> {
   const started = Date.now();
@@ -53,6 +66,7 @@ export async function waitForBackend(probe: BackendProbe = { bridge: hostBridge,
       try {
         if ((await bridge.call("IsReady", [])) === true) return true;
       } catch (error) {
+        if (error instanceof Error && error.message === ACCESS_REFUSED) throw new AccessRefused();
         // The host may still be starting; the next poll asks again.
         console.debug("IsReady:", error);
       }

@@ -265,6 +265,24 @@ export function createSampleBackend(): BackendOperations {
 
     DeleteNegotiation: (id) => copy((home.negotiations = withoutId(home.negotiations, id))),
 
+    // The sample household has no database file of its own.
+    ListDatabases: () => [],
+    SwitchDatabase: () => {
+      throw new Error("that database file could not be found");
+    },
+    DeleteDatabase: () => {
+      throw new Error("that database file could not be found");
+    },
+    BackupDatabase: () => "",
+    SelectDatabase: () => "",
+    GetDBSize: () => "—",
+    PrepareTransfer: () => {
+      throw new Error("database is not open");
+    },
+    ImportTransfer: () => {
+      throw new Error("transfer data is not valid");
+    },
+
     // Without the program there is no stored plan: the dashboard shows its
     // welcome or generate form and never calls the plan operations.
     GeneratePlan: noPlan,

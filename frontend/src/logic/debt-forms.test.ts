@@ -15,14 +15,22 @@ const loanForm = (fields: Partial<LoanFormText> = {}): LoanFormText => ({
 
 describe("card dialog", () => {
   it("sends the trimmed name and the days before the annual-fee date", () => {
-    expect(checkCardForm(cardForm())).toEqual({
+    expect(checkCardForm(cardForm(), "USD")).toEqual({
+      ok: true,
+      values: ["Chase Sapphire", 5000, 1200.5, 24.99, 0, 95, 15, 0, 6, 1],
+    });
+  });
+
+  it("reads the amounts in the currency's own format", () => {
+    const euro = { limit: "5.000", balance: "1.200,50", apr: "24,99", annualFee: "95" };
+    expect(checkCardForm(cardForm(euro), "EUR")).toEqual({
       ok: true,
       values: ["Chase Sapphire", 5000, 1200.5, 24.99, 0, 95, 15, 0, 6, 1],
     });
   });
 
   it("reports every failing check together", () => {
-    expect(checkCardForm(cardForm({ name: "   ", limit: "0", minPayment: "-5" }))).toEqual({
+    expect(checkCardForm(cardForm({ name: "   ", limit: "0", minPayment: "-5" }), "USD")).toEqual({
       ok: false,
       errors: {
         name: "Please enter a card name.",
@@ -30,17 +38,17 @@ describe("card dialog", () => {
         minPayment: "Please enter a valid payment amount.",
       },
     });
-    expect(checkCardForm(cardForm({ limit: "-100" }))).toMatchObject({ ok: false, errors: { limit: "Please enter a valid limit." } });
+    expect(checkCardForm(cardForm({ limit: "-100" }), "USD")).toMatchObject({ ok: false, errors: { limit: "Please enter a valid limit." } });
   });
 
   it("accepts extreme but positive figures", () => {
-    expect(checkCardForm(cardForm({ apr: "1000", balance: "-250" }))).toMatchObject({ ok: true });
+    expect(checkCardForm(cardForm({ apr: "1000", balance: "-250" }), "USD")).toMatchObject({ ok: true });
   });
 });
 
 describe("loan dialog", () => {
   it("sends a standard loan with no instalments", () => {
-    expect(checkLoanForm(loanForm())).toEqual({
+    expect(checkLoanForm(loanForm(), "USD")).toEqual({
       ok: true,
       values: ["Auto Loan", "standard", 12000, 6.99, 318, 10, 0, 0, 0, "biweekly"],
     });
@@ -48,9 +56,9 @@ describe("loan dialog", () => {
 
   it("stores a buy-now-pay-later plan with what is left as its balance", () => {
     const form = loanForm({ loanType: "bnpl", balance: "", minPayment: "", paymentAmount: "25", totalInstallments: "4", installmentsPaid: "1", paymentFrequency: "weekly" });
-    expect(checkLoanForm(form)).toEqual({ ok: true, values: ["Auto Loan", "bnpl", 75, 0, 25, 10, 4, 1, 25, "weekly"] });
+    expect(checkLoanForm(form, "USD")).toEqual({ ok: true, values: ["Auto Loan", "bnpl", 75, 0, 25, 10, 4, 1, 25, "weekly"] });
     // More payments made than in total: nothing is left to pay.
-    expect(checkLoanForm({ ...form, installmentsPaid: "7" })).toEqual({ ok: true, values: ["Auto Loan", "bnpl", 0, 0, 25, 10, 4, 7, 25, "weekly"] });
+    expect(checkLoanForm({ ...form, installmentsPaid: "7" }, "USD")).toEqual({ ok: true, values: ["Auto Loan", "bnpl", 0, 0, 25, 10, 4, 7, 25, "weekly"] });
   });
 
   it.each([
@@ -61,11 +69,11 @@ describe("loan dialog", () => {
       name: "Please enter a name.", bnplPayment: "Please enter a payment amount.", bnplTotal: "Please enter the total number of payments.",
     }],
   ] as const)("a %s loan reports every failing check together", (loanType, fields, errors) => {
-    expect(checkLoanForm(loanForm({ loanType, ...fields }))).toEqual({ ok: false, errors });
+    expect(checkLoanForm(loanForm({ loanType, ...fields }), "USD")).toEqual({ ok: false, errors });
   });
 
   it("checks only the fields of the chosen type", () => {
-    expect(checkLoanForm(loanForm({ balance: "", minPayment: "", loanType: "bnpl", paymentAmount: "10", totalInstallments: "3" }))).toMatchObject({ ok: true });
+    expect(checkLoanForm(loanForm({ balance: "", minPayment: "", loanType: "bnpl", paymentAmount: "10", totalInstallments: "3" }), "USD")).toMatchObject({ ok: true });
   });
 });
 

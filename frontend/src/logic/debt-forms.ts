@@ -3,7 +3,7 @@
 // becomes the ten values the backend takes, in its argument order. Pure: the
 // page hands in the fields' texts.
 import type { CreditCardValues, LoanValues } from "../api";
-import { parseAmount } from "./money";
+import { parseAmount as parseAmountIn } from "./money";
 
 /** A typed whole number (a day, a month, a count); 0 when empty or not a number. No range test. */
 export function parseWholeNumber(text: string): number {
@@ -34,8 +34,9 @@ export interface CardFormText {
 
 export type CardFormField = "name" | "limit" | "minPayment";
 
-/** The card dialog's checks: a name, a limit above 0, a minimum that is not negative. */
-export function checkCardForm(form: CardFormText): FormCheck<CardFormField, CreditCardValues> {
+/** The card dialog's checks: a name, a limit above 0, a minimum that is not negative. Amounts are read in the currency's format. */
+export function checkCardForm(form: CardFormText, currencyCode: string): FormCheck<CardFormField, CreditCardValues> {
+  const parseAmount = (text: string) => parseAmountIn(text, currencyCode);
   const name = form.name.trim();
   const limit = parseAmount(form.limit);
   const minPayment = parseAmount(form.minPayment);
@@ -76,9 +77,11 @@ export type LoanFormField = "name" | "balance" | "payment" | "bnplPayment" | "bn
  * The loan dialog's checks for the chosen type. A standard loan needs a
  * balance and a minimum above 0; a buy-now-pay-later plan needs an amount per
  * payment and at least one payment, and is sent with what is left to pay as
- * its balance and the amount per payment as its minimum.
+ * its balance and the amount per payment as its minimum. Amounts are read in
+ * the currency's format.
  */
-export function checkLoanForm(form: LoanFormText): FormCheck<LoanFormField, LoanValues> {
+export function checkLoanForm(form: LoanFormText, currencyCode: string): FormCheck<LoanFormField, LoanValues> {
+  const parseAmount = (text: string) => parseAmountIn(text, currencyCode);
   const name = form.name.trim();
   const dueDay = parseWholeNumber(form.dueDay);
   const errors: Partial<Record<LoanFormField, string>> = {};

@@ -1,6 +1,6 @@
 // Money formatting in each currency's own locale, and reading typed amounts.
 import { describe, expect, it } from "vitest";
-import { CURRENCIES, createMoneyFormat, parseAmount } from "./money";
+import { CURRENCIES, createMoneyFormat, parseAmount, readTypedAmount } from "./money";
 
 // Intl writes no-break spaces and typographic apostrophes; compare on plain ones.
 const plain = (text: string) => text.replace(/[\u00a0\u202f]/g, " ").replace(/\u2019/g, "'");
@@ -43,27 +43,52 @@ describe("createMoneyFormat", () => {
 });
 
 describe("parseAmount", () => {
+  // Each currency reads amounts the way it shows them; NaN marks a refusal.
   it.each([
-    ["1,200", 1200],
-    ["  42.50 ", 42.5],
-    ["-15", -15],
-    ["+3", 3],
-    [".5", 0.5],
-    ["1e3", 1000],
-    ["12abc", 12],
-    ["1,234.5 USD", 1234.5],
-    ["", 0],
-    ["abc", 0],
-    ["$12", 0],
-    ["0", 0],
-    ["Infinity", 0],
-    ["1e999", 0],
-  ])("reads %j as %d", (text, expected) => {
-    expect(parseAmount(text)).toBe(expected);
+    ["USD", "1,200", 1200],
+    ["USD", "  42.50 ", 42.5],
+    ["USD", "1,234.5 USD", 1234.5],
+    ["USD", "-15", -15],
+    ["USD", "+3", 3],
+    ["USD", ".5", 0.5],
+    ["USD", "1e3", 1000],
+    ["USD", "12abc", 12],
+    ["USD", "", 0],
+    ["USD", "abc", 0],
+    ["USD", "$12", 0],
+    ["USD", "Infinity", 0],
+    ["USD", "1e999", 0],
+    ["USD", "12,50", Number.NaN],
+    ["USD", "1,234,56", Number.NaN],
+    ["USD", "1.234.567", Number.NaN],
+    ["USD", "1,2345", Number.NaN],
+    ["EUR", "12,50", 12.5],
+    ["EUR", "1.200,50", 1200.5],
+    ["EUR", "1.234.567", 1234567],
+    ["EUR", "-0,5", -0.5],
+    ["EUR", "12.50", Number.NaN],
+    ["EUR", "1,234.56", Number.NaN],
+    ["EUR", ".5", Number.NaN],
+    ["BRL", "1.234,56", 1234.56],
+    ["INR", "12,34,567.5", 1234567.5],
+    ["CHF", "1'234.50", 1234.5],
+    ["CHF", "1\u2019234.50", 1234.5],
+    ["CHF", "12,50", Number.NaN],
+    ["ZAR", "1 234,56", 1234.56],
+    ["ZAR", "1\u00a0234,56", 1234.56],
+    ["ZAR", "12.50", Number.NaN],
+    ["JPY", "1,234", 1234],
+  ])("%s reads %j as %d", (code, text, expected) => {
+    expect(parseAmount(text, code)).toBe(expected);
   });
 
   it("reads nothing from a missing value", () => {
-    expect(parseAmount(undefined)).toBe(0);
-    expect(parseAmount(null)).toBe(0);
+    expect(parseAmount(undefined, "USD")).toBe(0);
+    expect(parseAmount(null, "EUR")).toBe(0);
+  });
+
+  it("says how to write a refused amount, in the currency's own format", () => {
+    expect(readTypedAmount("12.50", "EUR")).toEqual({ ok: false, problem: "Please type the amount like 1.234,56." });
+    expect(readTypedAmount("12,50", "USD")).toEqual({ ok: false, problem: "Please type the amount like 1,234.56." });
   });
 });

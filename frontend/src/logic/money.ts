@@ -42,6 +42,8 @@ export interface MoneyFormat {
   formatMoney(amount: number | null | undefined): string;
   /** The amount rounded to a whole number, without decimals. */
   formatMoneyWhole(amount: number | null | undefined): string;
+  /** The locale's decimal separator, for examples such as placeholders ("0,00"). */
+  decimalSeparator: string;
 }
 
 /** Formatting for a currency code, in the locale the currency list names for it. */
@@ -56,6 +58,7 @@ export function createMoneyFormat(code: string): MoneyFormat {
     symbol,
     formatMoney: (amount) => exact.format(finiteOrZero(amount)),
     formatMoneyWhole: (amount) => whole.format(Math.round(finiteOrZero(amount))),
+    decimalSeparator: new Intl.NumberFormat(locale).formatToParts(1.5).find((part) => part.type === "decimal")?.value ?? ".",
   };
 }
 
@@ -79,17 +82,82 @@ function finiteOrZero(amount: number | null | undefined): number {
   return typeof amount === "number" && Number.isFinite(amount) ? amount : 0;
 }
 
-const LEADING_NUMBER = /^[+-]?(?:\d+\.?\d*|\.\d+)(?:[eE][+-]?\d+)?/;
+/** What reading a typed amount gave: the number, or why the text is refused. */
+export type AmountReading = { ok: true; value: number } | { ok: false; problem: string };
+
+interface Separators {
+  /** Matches one group separator as typed: the locale's own, and its look-alikes (a plain space for a no-break one). */
+  group: string;
+  decimal: string;
+  /** 1234.56 written the locale's way, for the message that asks for it. */
+  example: string;
+}
+
+const readingRules = new Map<string, Separators>();
+
+/** The separators the display formatter of this currency writes, so amounts are read the way they are shown. */
+function separatorsOf(code: string): Separators {
+  const cached = readingRules.get(code);
+  if (cached) return cached;
+  const currency = currencyInfo(code);
+  const locale = Intl.NumberFormat.supportedLocalesOf([currency.locale]).length > 0 ? currency.locale : "en-US";
+  const numbers = new Intl.NumberFormat(locale, { minimumFractionDigits: 2, maximumFractionDigits: 2 });
+  const parts = numbers.formatToParts(1234567.5);
+  const group = parts.find((part) => part.type === "group")?.value ?? ",";
+  const decimal = parts.find((part) => part.type === "decimal")?.value ?? ".";
+  const rules = { group: groupPattern(group), decimal: escapeRegExp(decimal), example: numbers.format(1234.56) };
+  readingRules.set(code, rules);
+  return rules;
+}
+
+function groupPattern(group: string): string {
+  if (/^\s$/u.test(group)) return "[ \\u00a0\\u202f]";
+  if (group === "'" || group === "\u2019") return "['\u2019]";
+  return escapeRegExp(group);
+}
+
+function escapeRegExp(text: string): string {
+  return text.replace(/[.*+?^${}()|[\]\\]/g, "\\$&");
+}
+
+/** A separator-like character right before a digit where the number ended: the text meant a different format. */
+const STRAY_SEPARATOR = /^[.,'\u2019 \u00a0\u202f]\d/;
 
 /**
- * Reads a typed amount: commas are dropped (thousands separators), blanks
- * trimmed, and the leading number read; anything after it is ignored.
- * Returns 0 when no number leads the text. Negative amounts pass.
+ * Reads a typed amount in the format the currency is shown in: the locale's
+ * group separators are dropped and its decimal separator is the decimal
+ * point; blanks around the text are trimmed, a sign and an exponent are
+ * allowed, and anything after the number is ignored. Text without a leading
+ * number reads as 0. A number that could mean two things in this format
+ * ("12.50" where "." groups thousands, "12,50" where "," does) is refused
+ * rather than guessed.
  */
-export function parseAmount(text: string | null | undefined): number {
-  const cleaned = String(text ?? "").replace(/,/g, "").trim();
-  const match = LEADING_NUMBER.exec(cleaned);
-  if (!match) return 0;
-  const value = Number(match[0]);
-  return Number.isFinite(value) ? value : 0;
+export function readTypedAmount(text: string | null | undefined, currencyCode: string): AmountReading {
+  const { group, decimal, example } = separatorsOf(currencyCode);
+  const typed = String(text ?? "").trim();
+  const number = new RegExp(`^([+-]?)(\\d*(?:${group}\\d*)*)(?:${decimal}(\\d*))?([eE][+-]?\\d+)?`).exec(typed);
+  const [whole, sign, integer, fraction = "", exponent = ""] = number ?? ["", "", "", "", ""];
+  const refused: AmountReading = { ok: false, problem: `Please type the amount like ${example}.` };
+  if (integer === "" && fraction === "") return { ok: true, value: 0 };
+  if (!groupedCorrectly(integer.split(new RegExp(group)))) return refused;
+  if (STRAY_SEPARATOR.test(typed.slice(whole.length))) return refused;
+  const value = Number(`${sign}${integer.replace(new RegExp(group, "g"), "") || "0"}.${fraction || "0"}${exponent}`);
+  return { ok: true, value: Number.isFinite(value) ? value : 0 };
+}
+
+/**
+ * Thousands groups hold three digits; the Indian format groups by two above
+ * the last three, so earlier groups may hold two. The first holds one to three.
+ */
+function groupedCorrectly(groups: readonly string[]): boolean {
+  if (groups.length === 1) return true;
+  const [first, ...rest] = groups;
+  const last = rest.pop() ?? "";
+  return /^\d{1,3}$/.test(first) && /^\d{3}$/.test(last) && rest.every((inner) => /^\d{2,3}$/.test(inner));
+}
+
+/** The typed amount as a number (see readTypedAmount); NaN when the text is refused, so a check such as `amount > 0` fails. */
+export function parseAmount(text: string | null | undefined, currencyCode: string): number {
+  const reading = readTypedAmount(text, currencyCode);
+  return reading.ok ? reading.value : Number.NaN;
 }

@@ -75,6 +75,7 @@ async function saveAccount(editingId: string | null): Promise<boolean> {
   const balance = readAmount("acct-balance");
   return applyRecordChange("accounts", editingId ? "UpdateBankAccount" : "AddBankAccount", () =>
     editingId ? api.accounts.update(editingId, name, balance) : api.accounts.add(name, balance),
+    dialog.reportFailure,
   );
 }
 

@@ -1,7 +1,7 @@
 // The credit card dialog: adding and editing a card, the hint under the
 // minimum payment that says what the plan will use, and saving through the
 // backend once every check passes.
-import { api, byId, formatMoneyWhole, parseAmount } from "../shell";
+import { api, byId, currentCurrency, formatMoneyWhole, localDecimals, parseAmount } from "../shell";
 import { applyRecordChange, blankWhenZero, clearFields, RecordDialog, setField } from "../records";
 import { minPaymentHint, minPaymentPlaceholder } from "../logic/card-figures";
 import { checkCardForm, type CardFormField, type CardFormText } from "../logic/debt-forms";
@@ -46,7 +46,7 @@ function readForm(): CardFormText {
 /** Refreshes the minimum payment's placeholder and hint from the typed balance and minimum. */
 function refreshMinimumHint(): void {
   const balance = parseAmount(value("cc-balance"));
-  byId<HTMLInputElement>("cc-min-payment").placeholder = minPaymentPlaceholder(balance);
+  byId<HTMLInputElement>("cc-min-payment").placeholder = localDecimals(minPaymentPlaceholder(balance));
   byId("cc-min-hint").textContent = minPaymentHint(balance, parseAmount(value("cc-min-payment")), formatMoneyWhole(25));
 }
 
@@ -71,7 +71,7 @@ export function openCardDialog(card: CreditCard | null): void {
 }
 
 async function saveCard(editingId: string | null): Promise<boolean> {
-  const checked = checkCardForm(readForm());
+  const checked = checkCardForm(readForm(), currentCurrency().code);
   if (!checked.ok) {
     for (const [field, message] of Object.entries(checked.errors) as Array<[CardFormField, string]>) {
       byId(ERROR_IDS[field]).textContent = message;
@@ -80,8 +80,8 @@ async function saveCard(editingId: string | null): Promise<boolean> {
     return false;
   }
   const values = checked.values;
-  if (editingId === null) return applyRecordChange("cards", "AddCreditCard", () => api.cards.add(...values));
-  return applyRecordChange("cards", "UpdateCreditCard", () => api.cards.update(editingId, ...values));
+  if (editingId === null) return applyRecordChange("cards", "AddCreditCard", () => api.cards.add(...values), dialog.reportFailure);
+  return applyRecordChange("cards", "UpdateCreditCard", () => api.cards.update(editingId, ...values), dialog.reportFailure);
 }
 
 export function attachCardDialog(): void {

@@ -99,6 +99,7 @@ async function saveExpense(editingId: string | null): Promise<boolean> {
     editingId
       ? api.expenses.update(editingId, name, amount, chosen, due.dueDay, due.dueMonth, tagIds)
       : api.expenses.add(name, amount, chosen, due.dueDay, due.dueMonth, tagIds),
+    dialog.reportFailure,
   );
 }
 

@@ -103,6 +103,7 @@ async function saveIncome(editingId: string | null): Promise<boolean> {
     editingId
       ? api.income.update(editingId, name, amount, chosen, due.dueDay, due.dueMonth)
       : api.income.add(name, amount, chosen, due.dueDay, due.dueMonth),
+    dialog.reportFailure,
   );
 }
 

@@ -1,7 +1,7 @@
 // The loan dialog: a standard loan or a buy-now-pay-later plan, each with
 // its own fields behind the type switch; adding, editing and saving through
 // the backend once every check of the chosen type passes.
-import { api, byId } from "../shell";
+import { api, byId, currentCurrency } from "../shell";
 import { applyRecordChange, blankWhenZero, clearFields, RecordDialog, setField } from "../records";
 import { checkLoanForm, type LoanFormField, type LoanFormText } from "../logic/debt-forms";
 import type { Loan, LoanType } from "../types";
@@ -98,7 +98,7 @@ export function openLoanDialog(loan: Loan | null): void {
 }
 
 async function saveLoan(editingId: string | null): Promise<boolean> {
-  const checked = checkLoanForm(readForm());
+  const checked = checkLoanForm(readForm(), currentCurrency().code);
   if (!checked.ok) {
     for (const [field, message] of Object.entries(checked.errors) as Array<[LoanFormField, string]>) {
       byId(ERROR_IDS[field]).textContent = message;
@@ -107,8 +107,8 @@ async function saveLoan(editingId: string | null): Promise<boolean> {
     return false;
   }
   const values = checked.values;
-  if (editingId === null) return applyRecordChange("loans", "AddLoan", () => api.loans.add(...values));
-  return applyRecordChange("loans", "UpdateLoan", () => api.loans.update(editingId, ...values));
+  if (editingId === null) return applyRecordChange("loans", "AddLoan", () => api.loans.add(...values), dialog.reportFailure);
+  return applyRecordChange("loans", "UpdateLoan", () => api.loans.update(editingId, ...values), dialog.reportFailure);
 }
 
 export function attachLoanDialog(): void {

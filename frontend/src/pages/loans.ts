@@ -81,6 +81,7 @@ function loanActions(loan: Loan): HTMLTableCellElement {
   if (markable) {
     actions.push({
       label: "Mark Paid",
+      accessibleName: `Mark Paid: ${loan.name}`,
       title: "Mark next payment made",
       run: () => {
         if (markButton) markButton.disabled = true;

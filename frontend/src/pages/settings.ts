@@ -10,10 +10,12 @@ import {
   applyToolVisibility,
   byId,
   currentCurrency,
+  failureReason,
   formatMoney,
   pageModule,
   redrawForNewCurrency,
   setDisplayCurrency,
+  showNotice,
   state,
   type PageModule,
 } from "../shell";
@@ -120,6 +122,7 @@ async function saveSchedule(): Promise<void> {
     else console.warn("SavePaydaySettings: the schedule was not stored", stored);
   } catch (error) {
     console.warn("SavePaydaySettings:", error);
+    showNotice(`Couldn't save the pay schedule: ${failureReason(error)}`);
   } finally {
     button.disabled = false;
   }
@@ -151,6 +154,7 @@ async function saveToolSwitches(changed: HTMLInputElement): Promise<void> {
   } catch (error) {
     console.warn("SaveToolSettings:", error);
     if (saveNumber === toolSaveCount) changed.checked = !changed.checked;
+    showNotice(`Couldn't change the tools: ${failureReason(error)}`);
     return;
   }
   // Quick successive clicks: only the newest answer is painted.
@@ -165,7 +169,11 @@ function showCurrencyExample(): void {
 
 async function changeCurrency(): Promise<void> {
   const element = select("set-currency");
-  const code = await orFallback("SetCurrency", api.settings.setCurrency(element.value), null);
+  const code = await api.settings.setCurrency(element.value).catch((error: unknown) => {
+    console.warn("SetCurrency:", error);
+    showNotice(`Couldn't change the currency: ${failureReason(error)}`);
+    return null;
+  });
   if (code !== null) {
     setDisplayCurrency(code);
     redrawForNewCurrency();
@@ -176,7 +184,11 @@ async function changeCurrency(): Promise<void> {
 
 async function changeTagVisibility(): Promise<void> {
   const element = toggle("tags-visibility-toggle");
-  const shown = await orFallback("SetTagVisibility", api.settings.setTagVisibility(element.checked), state.showTags);
+  const shown = await api.settings.setTagVisibility(element.checked).catch((error: unknown) => {
+    console.warn("SetTagVisibility:", error);
+    showNotice(`Couldn't change where tags show: ${failureReason(error)}`);
+    return state.showTags;
+  });
   state.showTags = shown === true;
   element.checked = state.showTags;
   pageModule("dashboard")?.redraw?.();

@@ -17,6 +17,7 @@ const dialog = new RecordDialog({
 function tagRow(tag: Tag): HTMLElement {
   const row = document.createElement("div");
   row.className = "tag-row";
+  row.dataset.recordId = tag.id;
   const swatch = document.createElement("span");
   swatch.className = "tag-swatch";
   swatch.style.background = tagColor(tag.color);
@@ -34,6 +35,8 @@ function tagRow(tag: Tag): HTMLElement {
     button.type = "button";
     button.className = className;
     button.textContent = label;
+    button.dataset.control = label.toLowerCase();
+    button.setAttribute("aria-label", `${label} ${tag.name}`);
     button.addEventListener("click", run);
     actions.append(button);
   }
@@ -43,6 +46,7 @@ function tagRow(tag: Tag): HTMLElement {
 
 function drawTagList(): void {
   const list = byId("tags-list");
+  list.dataset.addButton = "tag-add-btn";
   if (state.tags.length === 0) {
     const empty = document.createElement("p");
     empty.className = "tags-empty";
@@ -79,6 +83,7 @@ async function saveTag(editingId: string | null): Promise<boolean> {
   const color = byId<HTMLInputElement>("tag-color").value;
   const saved = await applyRecordChange("tags", editingId ? "UpdateTag" : "AddTag", () =>
     editingId ? api.tags.update(editingId, name, color) : api.tags.add(name, color),
+    dialog.reportFailure,
   );
   if (saved) await reloadExpenses();
   return saved;

@@ -47,6 +47,8 @@ export function dash(): HTMLSpanElement {
 
 export interface RowAction {
   label: string;
+  /** The name screen readers announce, naming the record ("Edit Rent"); the label when absent. */
+  accessibleName?: string;
   /** "danger" paints the button red on hover (Delete). */
   tone?: "danger";
   title?: string;
@@ -60,6 +62,8 @@ export function actionsCell(actions: readonly RowAction[]): HTMLTableCellElement
     button.type = "button";
     button.className = action.tone === "danger" ? "row-action row-action-danger" : "row-action";
     button.textContent = action.label;
+    button.dataset.control = action.label.toLowerCase();
+    if (action.accessibleName) button.setAttribute("aria-label", action.accessibleName);
     if (action.title) button.title = action.title;
     button.addEventListener("click", () => action.run());
     return button;
@@ -73,7 +77,7 @@ export function actionsCell(actions: readonly RowAction[]): HTMLTableCellElement
 /** The usual pair: "Edit" opens the dialog, "Delete" asks first, naming the record. */
 export function editDeleteActions(name: string, edit: () => void, remove: () => unknown): RowAction[] {
   return [
-    { label: "Edit", run: edit },
-    { label: "Delete", tone: "danger", run: () => confirmDelete(name, remove) },
+    { label: "Edit", accessibleName: `Edit ${name}`, run: edit },
+    { label: "Delete", accessibleName: `Delete ${name}`, tone: "danger", run: () => confirmDelete(name, remove) },
   ];
 }

@@ -1,5 +1,5 @@
 // Reading and filling the fields of the record dialogs. Amounts are read as
-// typed amounts (thousands commas allowed); days and counts as whole numbers.
+// typed amounts in the display currency's format; days and counts as whole numbers.
 import { parseWholeNumber } from "../logic/debt-forms";
 import { byId, parseAmount } from "../shell";
 
@@ -12,7 +12,7 @@ export function readText(id: string): string {
   return field(id).value.trim();
 }
 
-/** The field read as an amount: commas dropped, the leading number taken; 0 when there is none. */
+/** The field read as an amount in the display currency's format; 0 when empty, NaN when refused as ambiguous. */
 export function readAmount(id: string): number {
   return parseAmount(field(id).value);
 }

@@ -2,7 +2,7 @@
 // them changes. Every mutating backend operation answers with the fresh full
 // list of its kind; storing it here replaces the page's copy and redraws the
 // pages that show it or compute from it.
-import { currentPage, pageModule, state, type PageName } from "../shell";
+import { currentPage, failureReason, keepingRowFocus, pageModule, showNotice, state, type PageName } from "../shell";
 import type { BankAccount, CreditCard, Expense, Income, Loan, Tag } from "../types";
 
 export interface RecordLists {
@@ -54,22 +54,34 @@ function redrawSafely(label: string, redraw: () => void): void {
 export function storeRecords<K extends RecordKind>(kind: K, list: RecordLists[K]): void {
   (state as RecordLists)[kind] = Array.isArray(list) ? list : ([] as unknown as RecordLists[K]);
   const pages = [...DEPENDENT_PAGES[kind], ...REDRAWN_WHEN_SHOWING.filter((page) => page === currentPage())];
-  for (const page of pages) redrawSafely(page, () => pageModule(page)?.redraw?.());
-  for (const listener of storedListeners) {
-    if (listener.kind === kind) redrawSafely(kind, listener.redraw);
-  }
+  keepingRowFocus(() => {
+    for (const page of pages) redrawSafely(page, () => pageModule(page)?.redraw?.());
+    for (const listener of storedListeners) {
+      if (listener.kind === kind) redrawSafely(kind, listener.redraw);
+    }
+  });
+}
+
+/** What the window's notice says when an action outside a dialog failed. */
+function failedActionNotice(label: string, reason: string): string {
+  if (label.startsWith("Delete")) return `Couldn't delete: ${reason}`;
+  if (label.startsWith("Toggle")) return `Couldn't pause or resume: ${reason}`;
+  return `Couldn't save: ${reason}`;
 }
 
 /**
  * Runs a backend operation that answers with a fresh list, stores the list
  * and redraws. Returns false when the call itself failed (the bridge
  * rejected it): the list in memory is kept and redrawn, so a switch or a
- * field the user just changed shows what is stored again.
+ * field the user just changed shows what is stored again, and the reason is
+ * handed to `onFailure` (a dialog shows it inside), or else shown in the
+ * window's notice.
  */
 export async function applyRecordChange<K extends RecordKind>(
   kind: K,
   label: string,
   call: () => Promise<RecordLists[K]>,
+  onFailure: (reason: string) => void = (reason) => showNotice(failedActionNotice(label, reason)),
 ): Promise<boolean> {
   let list: RecordLists[K];
   try {
@@ -77,6 +89,7 @@ export async function applyRecordChange<K extends RecordKind>(
   } catch (error) {
     console.warn(`${label}:`, error);
     storeRecords(kind, (state as RecordLists)[kind]);
+    onFailure(failureReason(error));
     return false;
   }
   storeRecords(kind, list);

@@ -1,7 +1,12 @@
-// A tag as a coloured chip: the name in the tag's colour on a faint fill of
-// the same colour with a slightly stronger border.
+// A tag as a coloured chip: the name in the tag's colour (lightened where a
+// dark colour would not read) on a faint fill of the same colour with a
+// slightly stronger border.
+import { blend, readableTextColor } from "../logic/contrast";
 
 const DEFAULT_COLOR = "#6366f1";
+/** The cards' surface (--surface) the chips are drawn on. */
+const CHIP_SURFACE = "#121821";
+const FILL_ALPHA = 0x22;
 
 /** The tag's colour as #rrggbb; anything else the store may hold becomes the default colour. */
 export function tagColor(color: string): string {
@@ -16,8 +21,8 @@ export function tagChip(tag: { name: string; color: string }): HTMLSpanElement {
   chip.className = "tag-chip";
   chip.textContent = tag.name;
   chip.title = tag.name;
-  chip.style.color = color;
-  chip.style.background = `${color}22`;
+  chip.style.color = readableTextColor(color, blend(color, FILL_ALPHA / 255, CHIP_SURFACE));
+  chip.style.background = `${color}${FILL_ALPHA.toString(16)}`;
   chip.style.borderColor = `${color}55`;
   return chip;
 }

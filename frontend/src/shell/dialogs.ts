@@ -49,12 +49,14 @@ export function confirmAction(message: string, label: string, action: ConfirmedA
   byId("confirm-title").textContent = /^\w+$/.test(label) ? `Confirm ${label}` : "Please Confirm";
   byId("confirm-msg").textContent = message;
   const yes = byId("confirm-yes");
+  const destructive = /^(Delete|Remove)\b/.test(label);
   yes.textContent = label;
-  yes.classList.toggle("btn-danger", /^(Delete|Remove)\b/.test(label));
-  yes.classList.toggle("btn-primary", !/^(Delete|Remove)\b/.test(label));
+  yes.classList.toggle("btn-danger", destructive);
+  yes.classList.toggle("btn-primary", !destructive);
   pendingAction = action;
   showDialog("confirm-modal");
-  yes.focus();
+  // Enter must never delete by accident: a destructive question starts on Cancel.
+  byId(destructive ? "confirm-no" : "confirm-yes").focus();
 }
 
 /** Asks before deleting the named record. */

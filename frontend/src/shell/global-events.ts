@@ -52,7 +52,15 @@ function reportWindowSize(): void {
   api.host.saveWindowState(width, height, maximized).catch((error: unknown) => console.warn("SaveWindowState:", error));
 }
 
+/** The skip link moves the focus past the sidebar without touching the address (it may carry the access token's place). */
+function onSkipLink(event: MouseEvent): void {
+  if (!(event.target as Element | null)?.closest?.(".skip-link")) return;
+  event.preventDefault();
+  document.getElementById("page-heading")?.focus();
+}
+
 export function attachGlobalEvents(): void {
+  document.addEventListener("click", onSkipLink);
   document.addEventListener("keydown", onKeyDown);
   document.addEventListener("click", onLinkClick);
   document.addEventListener("auxclick", onLinkClick);

@@ -5,7 +5,7 @@
 export { api, callBackend, hasBackend } from "../backend/facade";
 export { hostRuntime } from "../backend/host";
 export { escapeHtml } from "../logic/html";
-export { parseAmount, CURRENCIES } from "../logic/money";
+export { CURRENCIES } from "../logic/money";
 export { monthlyEquivalent, recurrenceInfo } from "../logic/recurrence";
 export {
   daysUntilDay,
@@ -21,7 +21,19 @@ export { cardMonthlyPayment, estimatedCardMinimum, loanLeftToPay, loanMonthlyPay
 export { confirmAction, confirmDelete, hideDialog, onEscape, showDialog, withLoadingOverlay } from "./dialogs";
 export { byId, maybeById } from "./dom";
 export { onFindKey } from "./global-events";
-export { currencySymbol, currentCurrency, formatMoney, formatMoneyWhole, paintCurrencySymbol, setDisplayCurrency } from "./money-display";
+export { failureReason, showNotice } from "./notice";
+export { keepingRowFocus, noteRowSpot, returnToRowSpot } from "./focus-return";
+export {
+  currencySymbol,
+  currentCurrency,
+  formatMoney,
+  formatMoneyWhole,
+  localDecimals,
+  paintCurrencySymbol,
+  parseAmount,
+  readTypedAmount,
+  setDisplayCurrency,
+} from "./money-display";
 export { applyToolVisibility, currentPage, navigateTo, redrawForNewCurrency } from "./navigation";
 export { allPageModules, pageModule, type PageModule, type PageName } from "./pages";
 export { state } from "./state";

@@ -1,7 +1,7 @@
 // The display currency of the running page: the formatters every page uses,
 // and the places in the markup that show the currency symbol (input
 // prefixes, slider limits, the dollar icons and their text stand-ins).
-import { createMoneyFormat, type CurrencyInfo, type MoneyFormat } from "../logic/money";
+import { createMoneyFormat, readTypedAmount as readAmountIn, type AmountReading, type CurrencyInfo, type MoneyFormat } from "../logic/money";
 
 let money: MoneyFormat = createMoneyFormat("USD");
 
@@ -13,6 +13,26 @@ export function formatMoney(amount: number | null | undefined): string {
 /** The amount rounded to a whole number, in the display currency without decimals. */
 export function formatMoneyWhole(amount: number | null | undefined): string {
   return money.formatMoneyWhole(amount);
+}
+
+/**
+ * A typed amount read in the format the display currency is shown in (or in
+ * the given currency's): NaN when the text is refused as ambiguous, so
+ * callers that require an amount above 0 refuse it too; `readTypedAmount` says why.
+ */
+export function parseAmount(text: string | null | undefined, currencyCode: string = money.currency.code): number {
+  const reading = readTypedAmount(text, currencyCode);
+  return reading.ok ? reading.value : Number.NaN;
+}
+
+/** The typed amount with the sentence that asks for the display currency's format when it is refused. */
+export function readTypedAmount(text: string | null | undefined, currencyCode: string = money.currency.code): AmountReading {
+  return readAmountIn(text, currencyCode);
+}
+
+/** An example number written with a point ("0.00", "e.g. 24.99") as the display currency writes it ("0,00"). */
+export function localDecimals(example: string): string {
+  return example.replace(/(\d)\.(\d)/g, `$1${money.decimalSeparator}$2`);
 }
 
 export function currencySymbol(): string {
@@ -43,6 +63,11 @@ export function paintCurrencySymbol(root: ParentNode = document): void {
     prefix.textContent = symbol;
   }
   document.documentElement.style.setProperty("--input-prefix-pad", `${inputPrefixPad(symbol)}px`);
+  // Amounts are typed the way they are shown, so the examples in empty amount fields are written that way too.
+  for (const input of root.querySelectorAll<HTMLInputElement>('input[inputmode="decimal"]')) {
+    input.dataset.placeholderTemplate ??= input.placeholder;
+    input.placeholder = localDecimals(input.dataset.placeholderTemplate);
+  }
   const isDollar = symbol === "$";
   for (const icon of root.querySelectorAll<Element>(".currency-svg")) {
     icon.toggleAttribute("hidden", !isDollar);

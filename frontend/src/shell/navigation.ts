@@ -64,7 +64,11 @@ export function applyToolVisibility(tools: ToolSettings): void {
 
 export function attachNavigation(): void {
   for (const entry of document.querySelectorAll<HTMLElement>(".nav-item[data-page]")) {
-    entry.addEventListener("click", () => navigateTo(entry.dataset.page ?? "dashboard"));
+    entry.addEventListener("click", () => {
+      navigateTo(entry.dataset.page ?? "dashboard");
+      // Screen readers announce where the user arrived, and Tab continues in the page rather than the sidebar.
+      byId("page-heading").focus();
+    });
   }
   // The dashboard's balance figure leads to the accounts behind it.
   document.addEventListener("click", (event) => {

@@ -1,7 +1,7 @@
 // Starting the page: wait for the backend, set up the currency, load every
 // record list at once, show the dashboard and the tools, then wire the handlers.
 import { api } from "../backend/facade";
-import { waitForBackend } from "../backend/host";
+import { AccessRefused, waitForBackend } from "../backend/host";
 import type { ToolSettings } from "../types";
 import { attachConfirmDialog } from "./dialogs";
 import { attachGlobalEvents } from "./global-events";
@@ -59,11 +59,44 @@ async function loadRecords(dashboard: DashboardStartup): Promise<void> {
   dashboard.redraw?.();
 }
 
-/** Runs the start-up sequence once the script has loaded. */
-export async function startApp(pages: Partial<Record<PageName, PageModule>> & { dashboard: DashboardStartup }): Promise<void> {
+/**
+ * In place of the program: the address was opened without its token (or with
+ * another run's), and nothing works until the full address is opened.
+ */
+function showIncompleteAddress(): void {
+  const notice = document.createElement("main");
+  notice.className = "address-incomplete";
+  const heading = document.createElement("h1");
+  heading.textContent = "This address is incomplete";
+  const what = document.createElement("p");
+  what.textContent =
+    "Fenrow lets a browser tab in only with the access token that is part of its address. " +
+    "Open the whole address that fenrow --serve printed when it started: the line that begins with http://127.0.0.1 and ends with #token=….";
+  const lost = document.createElement("p");
+  lost.textContent = "If that line is gone, stop Fenrow (Ctrl+C where it runs) and start fenrow --serve again; it prints a new address.";
+  notice.append(heading, what, lost);
+  document.body.replaceChildren(notice);
+  document.title = "Fenrow: address incomplete";
+  document.documentElement.dataset.started = "refused";
+}
+
+/**
+ * Runs the start-up sequence once the script has loaded. Dialogs that belong
+ * to no page (the database dialog) are attached with the pages.
+ */
+export async function startApp(
+  pages: Partial<Record<PageName, PageModule>> & { dashboard: DashboardStartup },
+  dialogs: PageModule[] = [],
+): Promise<void> {
   registerPages(pages);
   setUpSortableTables();
-  await waitForBackend();
+  try {
+    await waitForBackend();
+  } catch (error) {
+    if (!(error instanceof AccessRefused)) throw error;
+    showIncompleteAddress();
+    return;
+  }
   setDisplayCurrency(await orFallback("GetCurrency", api.settings.currency(), "USD"));
   loadRecords(pages.dashboard).catch((error: unknown) => console.error("drawing the records:", error));
   await orFallback("AdoptLocalPlanMarks", pages.dashboard.adoptLegacyPlanMarks(), undefined);
@@ -75,6 +108,6 @@ export async function startApp(pages: Partial<Record<PageName, PageModule>> & { 
   attachNavigation();
   attachConfirmDialog();
   attachGlobalEvents();
-  for (const page of allPageModules()) page.attach?.();
+  for (const page of [...allPageModules(), ...dialogs]) page.attach?.();
   document.documentElement.dataset.started = "true";
 }

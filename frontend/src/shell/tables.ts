@@ -93,7 +93,7 @@ function paintSortHeaders(table: TableKey): void {
  * records get the class "inactive"), or, with no records, hides the table
  * and shows its empty state.
  */
-export function renderRecordTable<R extends { active?: boolean }>(
+export function renderRecordTable<R extends { active?: boolean; id?: string }>(
   records: readonly R[],
   tableId: string,
   emptyId: string,
@@ -109,6 +109,8 @@ export function renderRecordTable<R extends { active?: boolean }>(
   for (const record of records) {
     const row = buildRow(record);
     if (record.active === false) row.classList.add("inactive");
+    // Lets the focus find its row again after a redraw (focus-return.ts).
+    if (record.id !== undefined) row.dataset.recordId = record.id;
     body.append(row);
   }
 }

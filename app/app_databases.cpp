@@ -1,0 +1,105 @@
+// App's database catalogue and transfer operations: listing, switching,
+// deleting, backing up and picking database files, the open file's size, and
+// packing or receiving a database for another installation.
+#include "app/app.hpp"
+#include "app/config_files.hpp"
+#include "app/version.hpp"
+#include "databases/database_paths.hpp"
+#include "databases/snapshot.hpp"
+#include "platform/folders.hpp"
+#include "platform/host_name.hpp"
+#include "platform/shell.hpp"
+#include "store/schema.hpp"
+#include "util/log.hpp"
+
+namespace fenrow {
+namespace {
+
+CataloguePlaces placesAround(const DatabasePtr& open) {
+    std::string appFolder = fenrowConfigDir();
+    return CataloguePlaces{appFolder, joinPath(appFolder, "fenrow.db"), open ? open->path() : std::string()};
+}
+
+// Opens and migrates the file being switched to. This is the one place a
+// switch opens a file, so the claim that keeps a second Fenrow process off
+// the same database belongs here (and its release to the file switched away from).
+Result<DatabasePtr> openForSwitch(const std::string& path) { return openDBAt(path); }
+
+FileDialogOptions databaseDialog(std::string title, std::string proposedName) {
+    return FileDialogOptions{std::move(title), std::move(proposedName), "SQLite Database (*.db)", "*.db"};
+}
+
+}  // namespace
+
+std::vector<DatabaseInfo> App::ListDatabases() { return listDatabases(placesAround(slot_.get())); }
+
+Result<void> App::SwitchDatabase(std::string path) {
+    std::lock_guard turn(catalogueLock_);
+    auto current = slot_.get();
+    auto described = describeDatabase(path, placesAround(current));
+    if (!described) return fail("that database file could not be found");
+    if (described->active) return {};
+    if (!described->compatible) return fail("that database was created by a newer version of Fenrow");
+
+    auto opened = openForSwitch(described->path);
+    if (!opened) return fail("open database: " + opened.error());
+    // Calls already running keep the previous database until they finish; it
+    // closes when the last of them lets go of it.
+    slot_.publish(std::move(*opened));
+
+    if (auto saved = saveAppConfig(described->isDefault ? "" : described->path); !saved) {
+        logf("SwitchDatabase: save config: {}", saved.error());
+    }
+    logf("database: switched to {}", described->path);
+    return {};
+}
+
+Result<void> App::DeleteDatabase(std::string path) {
+    std::lock_guard turn(catalogueLock_);
+    return deleteDatabaseFile(path, placesAround(slot_.get()));
+}
+
+std::string App::BackupDatabase() {
+    auto db = slot_.get();
+    Shell* shell = shell_.load();
+    if (!db || !shell) return "";
+    auto target = shell->saveFileDialog(databaseDialog("Back Up Database", "fenrow-backup.db"));
+    if (!target || target->empty()) return "";
+    // Renaming the copy over the open file would leave the program writing to a deleted file.
+    if (samePath(*target, db->path())) {
+        logf("BackupDatabase: {} is the database in use", *target);
+        return "";
+    }
+    auto copied = db->use([&](Connection& connection) { return backupInto(connection, *target); });
+    if (!copied) {
+        logf("BackupDatabase: {}", copied.error());
+        return "";
+    }
+    return *target;
+}
+
+std::string App::SelectDatabase() {
+    Shell* shell = shell_.load();
+    if (!shell) return "";
+    return shell->openFileDialog(databaseDialog("Select Database File", "")).value_or("");
+}
+
+std::string App::GetDBSize() {
+    auto db = slot_.get();
+    return db ? databaseFileSize(db->path()) : "—";
+}
+
+Result<TransferPayload> App::PrepareTransfer() {
+    auto db = slot_.get();
+    if (!db) return fail("database is not open");
+    TransferSender sender{hostName().value_or(""), programVersion(), currentSchemaVersion()};
+    return prepareTransfer(*db, sender, tempDir(), Clock::now());
+}
+
+Result<DatabaseInfo> App::ImportTransfer(std::string data) {
+    auto imported = importTransfer(data, placesAround(slot_.get()), Clock::now());
+    if (!imported) logf("ImportTransfer: {}", imported.error());
+    return imported;
+}
+
+}  // namespace fenrow

@@ -1,0 +1,69 @@
+// App's operations on timeline entries and their attachments. Viewing,
+// opening and saving a copy answer an error the page shows; the rest answer
+// what is stored. Files are written outside the database lock: only reading
+// the attachment needs the database.
+#include "app/app.hpp"
+#include "negotiations/attachments.hpp"
+#include "negotiations/entries.hpp"
+#include "negotiations/file_names.hpp"
+#include "negotiations/opened_attachments.hpp"
+#include "platform/launcher.hpp"
+#include "platform/shell.hpp"
+
+namespace fenrow {
+
+namespace {
+
+std::vector<Negotiation> noNegotiations() { return {}; }
+
+Error notOpen() { return fail("the database is not open"); }
+
+}  // namespace
+
+std::vector<Negotiation> App::SaveNegotiationEntry(NegotiationEntry entry, std::vector<NewNegotiationAttachment> added,
+                                                   std::vector<std::string> removedIds) {
+    return withDatabase(
+        [&](Connection& db) { return saveNegotiationEntry(db, entry, added, removedIds, Clock::now()); },
+        noNegotiations);
+}
+
+std::vector<Negotiation> App::DeleteNegotiationEntry(std::string id) {
+    return withDatabase([&](Connection& db) { return deleteNegotiationEntry(db, id, Clock::now()); },
+                        noNegotiations);
+}
+
+std::map<std::string, std::string> App::GetNegotiationThumbnails(std::string negotiationId) {
+    return withDatabase([&](Connection& db) { return negotiationThumbnails(db, negotiationId); },
+                        [] { return std::map<std::string, std::string>{}; });
+}
+
+Result<NegotiationAttachmentFile> App::GetNegotiationAttachment(std::string id) {
+    auto attachment = withDatabase([&](Connection& db) { return attachmentBytes(db, id); },
+                                   []() -> Result<StoredAttachment> { return notOpen(); });
+    if (!attachment) return fail(attachment.error());
+    return attachmentFile(*attachment);
+}
+
+Result<void> App::OpenNegotiationAttachment(std::string id) {
+    auto attachment = withDatabase([&](Connection& db) { return attachmentBytes(db, id); },
+                                   []() -> Result<StoredAttachment> { return notOpen(); });
+    if (!attachment) return fail(attachment.error());
+    auto path = writeOpenedCopy(openedAttachmentsDir(), id, *attachment);
+    if (!path) return fail(path.error());
+    return openWithShell(*path);
+}
+
+Result<std::string> App::SaveNegotiationAttachmentAs(std::string id) {
+    auto attachment = withDatabase([&](Connection& db) { return attachmentBytes(db, id); },
+                                   []() -> Result<StoredAttachment> { return notOpen(); });
+    if (!attachment) return fail(attachment.error());
+    Shell* shell = shell_.load();
+    if (!shell) return std::string();
+    FileDialogOptions options{"Save a Copy", attachmentFileName(attachment->name, attachment->mime), "", ""};
+    auto chosen = shell->saveFileDialog(options);
+    if (!chosen || chosen->empty()) return std::string();
+    if (auto written = writeSavedCopy(*chosen, attachment->data); !written) return fail(written.error());
+    return *chosen;
+}
+
+}  // namespace fenrow

@@ -1,0 +1,51 @@
+// App's letter operations and the sender's details. Letter changes answer an
+// error the page shows ("the database is not open" without a database);
+// listings answer an empty list instead.
+#include "app/app.hpp"
+#include "negotiations/letter_sender.hpp"
+#include "negotiations/letters.hpp"
+
+namespace fenrow {
+
+namespace {
+
+std::vector<NegotiationLetter> noLetters() { return {}; }
+
+Result<NegotiationLetter> notOpen() { return fail("the database is not open"); }
+
+}  // namespace
+
+std::vector<NegotiationLetter> App::GetNegotiationLetters() {
+    return withDatabase([](Connection& db) { return readNegotiationLetters(db); }, noLetters);
+}
+
+Result<NegotiationLetter> App::SaveNegotiationLetter(NegotiationLetter letter) {
+    return withDatabase([&](Connection& db) { return saveNegotiationLetter(db, letter, Clock::now()); }, notOpen);
+}
+
+std::vector<NegotiationLetter> App::DeleteNegotiationLetter(std::string id) {
+    return withDatabase([&](Connection& db) { return deleteNegotiationLetter(db, id); }, noLetters);
+}
+
+Result<NegotiationLetter> App::MarkNegotiationLetterSent(std::string id, std::string sentOn, std::string channel,
+                                                         std::string sentText, bool addEntry) {
+    return withDatabase(
+        [&](Connection& db) {
+            return markNegotiationLetterSent(db, id, sentOn, channel, sentText, addEntry, Clock::now());
+        },
+        notOpen);
+}
+
+Result<NegotiationLetter> App::ReopenNegotiationLetter(std::string id) {
+    return withDatabase([&](Connection& db) { return reopenNegotiationLetter(db, id, Clock::now()); }, notOpen);
+}
+
+LetterSender App::GetLetterSender() {
+    return withDatabase([](Connection& db) { return readLetterSender(db); }, [] { return LetterSender{}; });
+}
+
+LetterSender App::SaveLetterSender(LetterSender sender) {
+    return withDatabase([&](Connection& db) { return saveLetterSender(db, sender); }, [&] { return sender; });
+}
+
+}  // namespace fenrow

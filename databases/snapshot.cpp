@@ -1,0 +1,37 @@
+#include "databases/snapshot.hpp"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "util/uuid.hpp"
+
+namespace fenrow {
+
+RemoveOnExit::~RemoveOnExit() {
+    if (path_.empty()) return;
+    ::unlink(path_.c_str());
+    ::unlink((path_ + "-journal").c_str());
+}
+
+Result<void> snapshotInto(Connection& connection, const std::string& target) {
+    auto vacuum = connection.prepare("VACUUM INTO ?");
+    if (!vacuum) return fail(vacuum.error());
+    vacuum->bindAll(target);
+    return vacuum->run();
+}
+
+Result<void> backupInto(Connection& connection, const std::string& target) {
+    std::string staging = target + ".fenrow-" + newUuid().substr(0, 8) + ".tmp";
+    RemoveOnExit cleanup(staging);
+    if (auto copied = snapshotInto(connection, staging); !copied) return copied;
+    if (::rename(staging.c_str(), target.c_str()) != 0) {
+        return fail("rename " + staging + " " + target + ": " + std::strerror(errno));
+    }
+    cleanup.keep();
+    return {};
+}
+
+}  // namespace fenrow

@@ -1,0 +1,239 @@
+#include "databases/transfer.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <iterator>
+
+#include <fmt/format.h>
+
+#include "databases/database_paths.hpp"
+#include "databases/snapshot.hpp"
+#include "databases/transfer_package.hpp"
+#include "platform/folders.hpp"
+#include "util/base64.hpp"
+#include "util/log.hpp"
+#include "util/sha256.hpp"
+#include "util/uuid.hpp"
+
+namespace fenrow {
+namespace {
+
+Result<std::vector<std::uint8_t>> readWholeFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return fail("open " + path + ": " + std::strerror(errno));
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) return fail("read " + path + ": " + std::strerror(errno));
+    return bytes;
+}
+
+std::uint32_t leadingWord(const std::array<std::uint8_t, 32>& digest) {
+    return static_cast<std::uint32_t>(digest[0]) << 24 | static_cast<std::uint32_t>(digest[1]) << 16 |
+           static_cast<std::uint32_t>(digest[2]) << 8 | digest[3];
+}
+
+Result<void> makeFolder(const std::string& folder) {
+    if (::mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST) {
+        return fail("mkdir " + folder + ": " + std::strerror(errno));
+    }
+    return {};
+}
+
+// "2025-07-04-1530" in local time.
+std::string importStamp(Clock::time_point now) {
+    std::time_t seconds = Clock::to_time_t(now);
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    return fmt::format("{:04}-{:02}-{:02}-{:02}{:02}", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+                       local.tm_hour, local.tm_min);
+}
+
+// An open file descriptor that closes itself.
+class OpenFile {
+public:
+    explicit OpenFile(int fd) : fd_(fd) {}
+    ~OpenFile() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+    int fd() const { return fd_; }
+
+    Result<void> write(std::span<const std::uint8_t> bytes) {
+        while (!bytes.empty()) {
+            ssize_t written = ::write(fd_, bytes.data(), bytes.size());
+            if (written < 0 && errno == EINTR) continue;
+            if (written < 0) return fail(std::strerror(errno));
+            bytes = bytes.subspan(static_cast<std::size_t>(written));
+        }
+        return {};
+    }
+
+    Result<void> close() {
+        int fd = fd_;
+        fd_ = -1;
+        if (::fsync(fd) != 0 || ::close(fd) != 0) return fail(std::strerror(errno));
+        return {};
+    }
+
+private:
+    int fd_;
+};
+
+struct CreatedFile {
+    std::string path;
+    int fd;
+};
+
+// Creates "{base}-{stamp}.db", or the first free "{base}-{stamp}-{n}.db" from
+// n = 2 on. Creation is exclusive, so an existing file is never replaced.
+Result<CreatedFile> createReceivedFile(const std::string& folder, const std::string& base, const std::string& stamp) {
+    for (int counter = 1;; ++counter) {
+        std::string name = counter == 1 ? fmt::format("{}-{}.db", base, stamp)
+                                         : fmt::format("{}-{}-{}.db", base, stamp, counter);
+        std::string path = joinPath(folder, name);
+        int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd >= 0) return CreatedFile{path, fd};
+        if (errno != EEXIST) return fail("open " + path + ": " + std::strerror(errno));
+    }
+}
+
+bool parseWholeInt(const std::string& text) {
+    std::int64_t value = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return error == std::errc() && end == text.data() + text.size() && !text.empty();
+}
+
+// True when schema_meta holds a whole-number version, as every Fenrow database does.
+bool hasFenrowVersion(Connection& db) {
+    auto version = db.prepare("SELECT value FROM schema_meta WHERE key = 'version'");
+    if (!version) return false;
+    auto row = version->step();
+    return row && *row && !version->isNull(0) && parseWholeInt(version->text(0));
+}
+
+// Marks a received database with where and when it came from.
+Result<void> stampReceived(const std::string& path, const TransferHeader& header, Clock::time_point now) {
+    auto db = Connection::open(path);
+    if (!db || !hasFenrowVersion(*db)) return fail("transfer does not contain a Fenrow database");
+
+    std::string importedAt = rfc3339Seconds(now);
+    auto transaction = Transaction::begin(*db);
+    if (!transaction) return fail(transaction.error());
+    const std::pair<const char*, std::string> replaced[] = {
+        {"imported_from", header.source},
+        {"imported_at", importedAt},
+        {"exported_at", header.exportedAt.empty() ? importedAt : header.exportedAt},
+    };
+    for (const auto& [key, value] : replaced) {
+        auto write = db->prepare("INSERT OR REPLACE INTO schema_meta (key, value) VALUES (?, ?)");
+        if (!write) return fail(write.error());
+        if (auto done = write->bindAll(key, value).run(); !done) return done;
+    }
+    auto created = db->prepare("INSERT OR IGNORE INTO schema_meta (key, value) VALUES ('created_at', ?)");
+    if (!created) return fail(created.error());
+    if (auto done = created->bindAll(importedAt).run(); !done) return done;
+    return transaction->commit();
+}
+
+}  // namespace
+
+std::string safeFileBase(std::string_view hostName) {
+    auto isSpace = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
+    while (!hostName.empty() && isSpace(hostName.front())) hostName.remove_prefix(1);
+    while (!hostName.empty() && isSpace(hostName.back())) hostName.remove_suffix(1);
+    auto isSafe = [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' || c == '_' ||
+               c == '-';
+    };
+    std::string safe;
+    for (char c : hostName) {
+        if (isSafe(c)) {
+            safe += c;
+        } else if (safe.empty() || safe.back() != '\x01') {
+            safe += '\x01';  // marks a run of unsafe characters, replaced below
+        }
+    }
+    for (char& c : safe) {
+        if (c == '\x01') c = '-';
+    }
+    auto trimmed = [](char c) { return c == '-' || c == '.'; };
+    std::size_t first = 0;
+    while (first < safe.size() && trimmed(safe[first])) ++first;
+    std::size_t last = safe.size();
+    while (last > first && trimmed(safe[last - 1])) --last;
+    return safe.substr(first, std::min<std::size_t>(last - first, 40));
+}
+
+Result<TransferPayload> prepareTransfer(Database& database, const TransferSender& sender,
+                                        const std::string& tempFolder, Clock::time_point now) {
+    std::string snapshotPath = joinPath(tempFolder, "fenrow-transfer-" + newUuid() + ".db");
+    RemoveOnExit removeSnapshot(snapshotPath);
+    auto snapshot = database.use([&](Connection& db) { return snapshotInto(db, snapshotPath); });
+    if (!snapshot) return fail("snapshot database: " + snapshot.error());
+    auto bytes = readWholeFile(snapshotPath);
+    if (!bytes) return fail(bytes.error());
+
+    TransferHeader header;
+    header.source = sender.hostName.empty() ? "Fenrow" : sender.hostName;
+    header.name = databaseDisplayName(database.path());
+    header.exportedAt = rfc3339Seconds(now);
+    header.dbSize = static_cast<std::int64_t>(bytes->size());
+    header.sha256 = toHex(sha256(*bytes));
+    header.appVersion = sender.appVersion;
+    header.schema = sender.schema;
+    auto package = packTransfer(header, *bytes);
+    if (!package) return fail(package.error());
+
+    TransferPayload payload;
+    payload.data = encodeBase64(std::string_view(reinterpret_cast<const char*>(package->data()), package->size()));
+    payload.size = static_cast<std::int64_t>(package->size());
+    payload.dbSize = header.dbSize;
+    payload.transferID = leadingWord(sha256(*package));
+    payload.sourceName = header.source;
+    return payload;
+}
+
+Result<DatabaseInfo> importTransfer(std::string_view base64, const CataloguePlaces& places, Clock::time_point now) {
+    auto decoded = decodeBase64(base64);
+    if (!decoded) return fail("transfer data is not valid");
+    auto package = std::span(reinterpret_cast<const std::uint8_t*>(decoded->data()), decoded->size());
+    // Checked first without keeping anything, so a refused package never makes a file.
+    auto checked = unpackTransfer(package, nullptr);
+    if (!checked) return fail(checked.error());
+
+    std::string folder = joinPath(places.appFolder, "received");
+    if (auto made = makeFolder(places.appFolder); !made) return fail(made.error());
+    if (auto made = makeFolder(folder); !made) return fail(made.error());
+    std::string base = safeFileBase(checked->header.source);
+    if (base.empty()) base = "received";
+    auto created = createReceivedFile(folder, base, importStamp(now));
+    if (!created) return fail(created.error());
+    RemoveOnExit removeUnlessDone(created->path);
+
+    OpenFile file(created->fd);
+    Result<void> written;
+    auto unpacked = unpackTransfer(package, [&](std::span<const std::uint8_t> piece) {
+        written = file.write(piece);
+        return written;
+    });
+    if (!written) return fail("write " + created->path + ": " + written.error());
+    if (!unpacked) return fail(unpacked.error());
+    if (auto closed = file.close(); !closed) return fail("write " + created->path + ": " + closed.error());
+
+    if (auto stamped = stampReceived(created->path, checked->header, now); !stamped) return fail(stamped.error());
+    auto described = describeDatabase(created->path, places);
+    if (!described) return fail(described.error());
+    removeUnlessDone.keep();
+    logf("transfer: imported {} from {}", created->path, checked->header.source);
+    return described;
+}
+
+}  // namespace fenrow

@@ -1,0 +1,273 @@
+// The "Database Management" dialog and the database size in the sidebar: the
+// file in use, the list of database files with switching and deleting,
+// backups, opening another file at the next start and returning to the
+// default. The transfer buttons belong to the QR stream dialogs, which call
+// reloadDatabaseList after an import.
+import { longDatabaseDate, shortDatabaseDate } from "../logic/database-dates";
+import { api, byId, confirmAction, confirmDelete, hideDialog, hostRuntime, showDialog, type PageModule } from "../shell";
+import type { DatabaseInfo } from "../types";
+
+const SIZE_REFRESH_MS = 30_000;
+const COPIED_NOTE_MS = 2000;
+const NO_PATH = "—";
+
+type Tone = "success" | "error" | "dim";
+
+/** The backend's sentence from a failed call. */
+function reason(error: unknown): string {
+  return error instanceof Error ? error.message : String(error);
+}
+
+function showResult(id: string, text: string, tone: Tone): void {
+  const line = byId(id);
+  line.textContent = text;
+  line.dataset.tone = tone;
+  line.hidden = false;
+}
+
+function clearResult(id: string): void {
+  const line = byId(id);
+  line.textContent = "";
+  line.hidden = true;
+}
+
+/** Asks the backend for the open file's size and shows it in the sidebar. */
+export async function refreshDatabaseSize(): Promise<void> {
+  try {
+    byId("db-size-display").textContent = await api.databases.size();
+  } catch (error) {
+    console.warn("GetDBSize:", error);
+  }
+}
+
+// ---- The list ----
+
+function dateCell(text: string): HTMLTableCellElement {
+  const cell = document.createElement("td");
+  cell.textContent = shortDatabaseDate(text);
+  cell.title = longDatabaseDate(text);
+  return cell;
+}
+
+function textCell(text: string, className = ""): HTMLTableCellElement {
+  const cell = document.createElement("td");
+  cell.textContent = text;
+  if (className) cell.className = className;
+  return cell;
+}
+
+function nameCell(info: DatabaseInfo): HTMLTableCellElement {
+  const cell = document.createElement("td");
+  const name = document.createElement("span");
+  name.className = "db-name";
+  name.textContent = info.name;
+  cell.append(name);
+  if (info.active) {
+    const badge = document.createElement("span");
+    badge.className = "badge db-badge-active";
+    badge.textContent = "In use";
+    cell.append(" ", badge);
+  }
+  if (!info.compatible) {
+    const note = document.createElement("div");
+    note.className = "db-note";
+    note.textContent = "Made by a newer version of Fenrow";
+    cell.append(note);
+  }
+  return cell;
+}
+
+function deleteCell(info: DatabaseInfo): HTMLTableCellElement {
+  const cell = document.createElement("td");
+  cell.className = "cell-actions";
+  if (!info.removable) return cell;
+  const button = document.createElement("button");
+  button.type = "button";
+  button.className = "icon-button db-delete-btn";
+  button.title = "Delete this database file";
+  button.setAttribute("aria-label", `Delete ${info.name}`);
+  button.innerHTML =
+    '<svg viewBox="0 0 20 20" aria-hidden="true"><path d="M4 6h12M8 6V4h4v2M6 6l1 10h6l1-10"/></svg>';
+  button.addEventListener("click", (event) => {
+    event.stopPropagation();
+    askToDelete(info);
+  });
+  cell.append(button);
+  return cell;
+}
+
+function databaseRow(info: DatabaseInfo): HTMLTableRowElement {
+  const row = document.createElement("tr");
+  row.className = "db-row";
+  row.title = info.path;
+  row.dataset.path = info.path;
+  row.classList.toggle("db-row-active", info.active);
+  row.classList.toggle("db-row-incompatible", !info.compatible);
+  row.append(
+    nameCell(info),
+    textCell(info.origin),
+    dateCell(info.createdAt),
+    dateCell(info.updatedAt),
+    textCell(info.size, "db-size"),
+    deleteCell(info),
+  );
+  if (info.compatible && !info.active) {
+    row.classList.add("db-row-switchable");
+    row.tabIndex = 0;
+    row.setAttribute("aria-label", `Switch to ${info.name}`);
+    row.addEventListener("click", () => askToSwitch(info));
+    row.addEventListener("keydown", (event) => {
+      if (event.target !== row || (event.key !== "Enter" && event.key !== " ")) return;
+      event.preventDefault();
+      askToSwitch(info);
+    });
+  }
+  return row;
+}
+
+function emptyRow(): HTMLTableRowElement {
+  const row = document.createElement("tr");
+  const cell = textCell("No databases found.", "db-empty");
+  cell.colSpan = 6;
+  row.append(cell);
+  return row;
+}
+
+/** Reads the list afresh and draws it. */
+export async function reloadDatabaseList(): Promise<void> {
+  let listed: DatabaseInfo[] = [];
+  try {
+    const answer = await api.databases.list();
+    listed = Array.isArray(answer) ? answer : [];
+  } catch (error) {
+    console.warn("ListDatabases:", error);
+  }
+  const body = byId<HTMLTableElement>("db-list").tBodies[0];
+  body.replaceChildren(...(listed.length > 0 ? listed.map(databaseRow) : [emptyRow()]));
+}
+
+function askToSwitch(info: DatabaseInfo): void {
+  confirmAction(
+    `Switch to "${info.name}"? Fenrow will reload with that database. Nothing is deleted or overwritten.`,
+    "Switch",
+    async () => {
+      try {
+        await api.databases.switchTo(info.path);
+      } catch (error) {
+        showResult("db-list-result", `Could not switch: ${reason(error)}`, "error");
+        showDialog("db-modal");
+        return;
+      }
+      window.location.reload();
+    },
+  );
+}
+
+function askToDelete(info: DatabaseInfo): void {
+  confirmDelete(info.name, async () => {
+    try {
+      await api.databases.remove(info.path);
+      showResult("db-list-result", `Deleted "${info.name}".`, "success");
+    } catch (error) {
+      showResult("db-list-result", `Could not delete: ${reason(error)}`, "error");
+    }
+    await reloadDatabaseList();
+  });
+}
+
+// ---- The other sections ----
+
+let copiedTimer: ReturnType<typeof setTimeout> | undefined;
+
+async function copyPath(): Promise<void> {
+  const path = byId("db-path-display").textContent ?? "";
+  if (!path || path === NO_PATH) return;
+  const runtime = hostRuntime();
+  const copied = runtime ? await runtime.clipboardSetText(path) : await navigator.clipboard.writeText(path).then(() => true);
+  if (!copied) return;
+  const button = byId("db-copy-path-btn");
+  button.textContent = "✓ Copied";
+  clearTimeout(copiedTimer);
+  copiedTimer = setTimeout(() => (button.textContent = "Copy"), COPIED_NOTE_MS);
+}
+
+async function backUp(): Promise<void> {
+  const button = byId<HTMLButtonElement>("db-backup-btn");
+  const label = button.textContent;
+  button.disabled = true;
+  button.textContent = "Saving…";
+  let written = "";
+  try {
+    written = await api.databases.backup();
+  } catch (error) {
+    console.warn("BackupDatabase:", error);
+  } finally {
+    button.disabled = false;
+    button.textContent = label;
+  }
+  if (written) showResult("db-backup-result", `✓ Backed up to: ${written}`, "success");
+  else showResult("db-backup-result", "Backup cancelled.", "dim");
+  button.focus();
+}
+
+/** Stores which database the next start opens, then restarts; reopens the dialog when the choice could not be stored. */
+async function restartWith(path: string): Promise<void> {
+  hideDialog("db-modal");
+  let stored = false;
+  try {
+    stored = await api.host.setDatabasePath(path);
+  } catch (error) {
+    console.warn("SetDatabasePath:", error);
+  }
+  if (!stored) {
+    showResult("db-select-result", "Could not save the choice of database; nothing was changed.", "error");
+    showDialog("db-modal");
+    return;
+  }
+  await api.host.restart();
+}
+
+async function selectOther(): Promise<void> {
+  let chosen = "";
+  try {
+    chosen = await api.databases.select();
+  } catch (error) {
+    console.warn("SelectDatabase:", error);
+  }
+  if (!chosen) return;
+  showResult("db-select-result", `Selected: ${chosen}`, "dim");
+  confirmAction(`Switch to "${chosen}" and restart Fenrow? Unsaved changes will be lost.`, "Restart Now", () =>
+    restartWith(chosen),
+  );
+}
+
+function resetToDefault(): void {
+  confirmAction("Switch back to the default database and restart Fenrow?", "Restart Now", () => restartWith(""));
+}
+
+async function openDatabaseDialog(): Promise<void> {
+  const [current, defaultPath] = await Promise.all([
+    api.host.dbPath().catch(() => ""),
+    api.host.defaultDBPath().catch(() => ""),
+  ]);
+  byId("db-path-display").textContent = current || NO_PATH;
+  const offerReset = current !== "" && defaultPath !== "" && current !== defaultPath;
+  byId("db-reset-section").hidden = !offerReset;
+  byId("db-default-path-display").textContent = defaultPath;
+  for (const id of ["db-list-result", "db-backup-result", "db-select-result"]) clearResult(id);
+  showDialog("db-modal");
+  await reloadDatabaseList();
+}
+
+export const databaseDialog: PageModule = {
+  attach() {
+    void refreshDatabaseSize();
+    setInterval(() => void refreshDatabaseSize(), SIZE_REFRESH_MS);
+    byId("db-manage-btn").addEventListener("click", () => void openDatabaseDialog());
+    byId("db-modal-close").addEventListener("click", () => hideDialog("db-modal"));
+    byId("db-copy-path-btn").addEventListener("click", () => void copyPath());
+    byId("db-backup-btn").addEventListener("click", () => void backUp());
+    byId("db-select-btn").addEventListener("click", () => void selectOther());
+    byId("db-reset-btn").addEventListener("click", resetToDefault);
+  },
+};

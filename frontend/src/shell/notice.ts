@@ -1,0 +1,34 @@
+// Telling the user that something they did was not done: a short notice at
+// the foot of the window for actions outside a dialog (a switch that flipped
+// back, a row that was not deleted), and the reason a backend call failed in
+// words a household understands.
+
+const NOTICE_ID = "app-notice";
+const NOTICE_MS = 8000;
+let hideTimer: ReturnType<typeof setTimeout> | undefined;
+
+/** The reason a backend call failed, as the end of a sentence such as "Couldn't save: …". */
+export function failureReason(error: unknown): string {
+  const message = error instanceof Error ? error.message : String(error ?? "");
+  // The browser host's words when the server is gone; the user needs to know what to do about it.
+  if (message.startsWith("cannot reach Fenrow")) return "Fenrow is not answering. Is it still running?";
+  return message || "the change was not stored";
+}
+
+/** Shows the text in the window's notice (read out by screen readers) for a few seconds. */
+export function showNotice(text: string): void {
+  let notice = document.getElementById(NOTICE_ID);
+  if (!notice) {
+    notice = document.createElement("div");
+    notice.id = NOTICE_ID;
+    notice.className = "app-notice";
+    notice.setAttribute("role", "alert");
+    document.body.append(notice);
+  }
+  notice.textContent = text;
+  notice.hidden = false;
+  clearTimeout(hideTimer);
+  hideTimer = setTimeout(() => {
+    if (notice) notice.hidden = true;
+  }, NOTICE_MS);
+}

@@ -1,0 +1,90 @@
+#include "negotiations/file_names.hpp"
+
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <vector>
+#include <sstream>
+
+#include "util/text.hpp"
+
+namespace fenrow {
+namespace {
+
+constexpr const char* kSystemMimeTable = "/etc/mime.types";
+
+// Type to its extensions, in the order the table lists them: the table puts
+// the usual one first (".txt" before ".brf" for text/plain, ".jpeg" before
+// ".jfif"), which alphabetical order would not.
+using MimeTable = std::map<std::string, std::vector<std::string>>;
+
+// Lines of "type ext ext …"; "#" starts a comment. A missing file gives an
+// empty table, so names simply stay without an extension.
+MimeTable readMimeTable(const std::string& path) {
+    MimeTable table;
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line)) {
+        line = line.substr(0, line.find('#'));
+        std::istringstream words(line);
+        std::string type, extension;
+        if (!(words >> type)) continue;
+        type = lowerAscii(type);
+        while (words >> extension) table[type].push_back("." + lowerAscii(extension));
+    }
+    return table;
+}
+
+std::mutex tableLock;
+std::optional<MimeTable> loadedTable;
+
+const MimeTable& mimeTable() {
+    std::lock_guard guard(tableLock);
+    if (!loadedTable) loadedTable = readMimeTable(kSystemMimeTable);
+    return *loadedTable;
+}
+
+bool isUnsafeCharacter(unsigned char c) {
+    return c < 0x20 || c == 0x7F || std::string_view("/\\:*?\"<>|").find(static_cast<char>(c)) != std::string_view::npos;
+}
+
+std::string trimmed(const std::string& text, std::string_view characters) {
+    auto first = text.find_first_not_of(characters);
+    if (first == std::string::npos) return {};
+    return text.substr(first, text.find_last_not_of(characters) - first + 1);
+}
+
+}  // namespace
+
+std::optional<std::string> extensionForType(const std::string& type) {
+    std::string bare = lowerAscii(trimSpace(type.substr(0, type.find(';'))));
+    const auto& table = mimeTable();
+    auto found = table.find(bare);
+    if (found == table.end() || found->second.empty()) return std::nullopt;
+    return found->second.front();
+}
+
+void loadMimeTableForTests(const std::string& path) {
+    MimeTable table = readMimeTable(path);
+    std::lock_guard guard(tableLock);
+    loadedTable = std::move(table);
+}
+
+std::string attachmentFileName(const std::string& name, const std::string& type) {
+    std::string base = name;
+    for (char& c : base) {
+        if (c == '\\') c = '/';
+    }
+    base = trimSpace(base.substr(base.rfind('/') == std::string::npos ? 0 : base.rfind('/') + 1));
+    for (char& c : base) {
+        if (isUnsafeCharacter(static_cast<unsigned char>(c))) c = '_';
+    }
+    base = trimmed(base, ". ");
+    if (base.empty()) base = "attachment";
+    if (base.find('.') == std::string::npos && !type.empty()) {
+        if (auto extension = extensionForType(type)) base += *extension;
+    }
+    return base;
+}
+
+}  // namespace fenrow

@@ -1,0 +1,26 @@
+// File names for attachments: the one rule that turns whatever name a file
+// arrived with (possibly a Windows path, possibly hostile) into a plain name
+// for this folder, and the extension the system's MIME table gives a type.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace fenrow {
+
+// The part after the last slash or backslash, trimmed, with control
+// characters and / \ : * ? " < > | replaced by "_", dots and spaces trimmed
+// from both ends ("attachment" when nothing is left). A name without a dot
+// gets the type's usual extension from the MIME table.
+// The result never contains a separator, never starts with a dot and is
+// never "." or "..", so it cannot leave the folder it is written to.
+std::string attachmentFileName(const std::string& name, const std::string& type);
+
+// ".pdf" for "application/pdf": the first extension the MIME table
+// (/etc/mime.types) lists for the type, parameters after ";" ignored.
+std::optional<std::string> extensionForType(const std::string& type);
+
+// Reads a table in the mime.types format from path; exposed for tests.
+void loadMimeTableForTests(const std::string& path);
+
+}  // namespace fenrow

@@ -1,0 +1,21 @@
+// Deciding whether an attachment may be handed to the desktop's default-program
+// launcher. Attachments can come from a database made on another device, so
+// anything the desktop would run rather than show (desktop entries, scripts,
+// executables, Java archives, AppImages, installer packages) is refused,
+// judged by the file name's extension, by the stored type and by the content
+// itself. Saving a copy stays possible; only opening is refused.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "util/result.hpp"
+
+namespace fenrow {
+
+// Fails with a sentence for the page when the file must not be launched.
+Result<void> checkSafeToLaunch(const std::string& fileName, const std::string& mime,
+                               std::span<const std::uint8_t> content);
+
+}  // namespace fenrow
