@@ -4,14 +4,21 @@
 // (the sqlite3 shell, backups) do not take this lock and are not kept out;
 // SQLite's own locking and the busy timeout deal with them.
 //
-// The lock holds its own descriptor of the file. Closing a descriptor drops
-// every POSIX lock the process has on the file, SQLite's included, so the
-// lock must outlive the SQLite connection on the same file: Database keeps
-// both and lets the connection go first.
+// Within one process the lock is shared: switching back to a file whose
+// earlier handle a running call still holds must not refuse us. Every
+// DatabaseLock of one file therefore refers to one descriptor, counted, and
+// the descriptor closes with the last of them. That matters beyond counting:
+// closing any descriptor of a file drops every POSIX lock the process has on
+// it, SQLite's included, so we never open a second descriptor of a file we
+// already hold, and the lock outlives the SQLite connections on the file
+// (Database keeps both and lets the connection go first).
 #pragma once
+
+#include <sys/types.h>
 
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "util/result.hpp"
 
@@ -21,22 +28,28 @@ class DatabaseLock {
 public:
     // Locks the database file at path, creating it empty when missing (SQLite
     // treats an empty file as a new database). Fails with databaseInUse(path)
-    // when another process (or another open of the file) holds the lock.
-    // In-memory databases (":memory:") need no lock: an empty lock is returned.
+    // when another process holds the lock. In-memory databases (":memory:")
+    // need no lock: an empty lock is returned.
     static Result<DatabaseLock> acquire(const std::string& path);
 
     DatabaseLock() = default;
-    DatabaseLock(DatabaseLock&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+    DatabaseLock(DatabaseLock&& other) noexcept;
     DatabaseLock& operator=(DatabaseLock&& other) noexcept;
     DatabaseLock(const DatabaseLock&) = delete;
     DatabaseLock& operator=(const DatabaseLock&) = delete;
     ~DatabaseLock();
 
-    bool held() const { return fd_ >= 0; }
+    bool held() const { return held_; }
+
+    // A file is known by device and inode, so two spellings of one path share.
+    using FileKey = std::pair<dev_t, ino_t>;
 
 private:
-    explicit DatabaseLock(int fd) : fd_(fd) {}
-    int fd_ = -1;
+    explicit DatabaseLock(FileKey key) : key_(key), held_(true) {}
+    void release();
+
+    FileKey key_{};
+    bool held_ = false;
 };
 
 // The refusal when another Fenrow has the file open.
