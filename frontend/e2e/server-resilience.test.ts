@@ -1,6 +1,7 @@
 // Browser mode under misbehaving neighbours: local programs that open sockets
-// and trickle or stall do not hold up the page's calls, and a second server
-// on the same database file refuses to start instead of writing beside the first.
+// and trickle or stall do not hold up the page's calls and are dropped when
+// they fall silent, and a second server on the same database file refuses to
+// start instead of writing beside the first.
 import { spawnSync } from "node:child_process";
 import net from "node:net";
 import type { Browser, Page } from "playwright-core";
@@ -15,6 +16,15 @@ function openStalledRequest(port: number): Promise<net.Socket> {
       resolve(socket);
     });
     socket.once("error", reject);
+  });
+}
+
+// Resolves with how long the server took to close the socket. The socket must
+// be read (resumed) for its end to be seen at all.
+function closedAfter(socket: net.Socket, since: number): Promise<number> {
+  return new Promise((resolve) => {
+    socket.once("close", () => resolve(performance.now() - since));
+    socket.resume();
   });
 }
 
@@ -51,6 +61,15 @@ describe("fenrow --serve with misbehaving local clients", () => {
       clearInterval(trickle);
       sockets.forEach((socket) => socket.destroy());
     }
+  });
+
+  it("drops connections that go silent, idle or in the middle of their headers", async () => {
+    const since = performance.now();
+    const stalled = await openStalledRequest(server.port);
+    const idle = net.connect(server.port, "127.0.0.1");
+    const [stalledFor, idleFor] = await Promise.all([closedAfter(stalled, since), closedAfter(idle, since)]);
+    expect(stalledFor).toBeLessThan(5000);
+    expect(idleFor).toBeLessThan(5000);
   });
 
   it("refuses to start a second server on the same database file", async () => {
