@@ -169,14 +169,14 @@ public:
     // Debt negotiations: collectors with their accounts (app/app_negotiations.cpp).
     // Each answers the whole refreshed tree; failures are only logged.
     std::vector<Negotiation> GetNegotiations();
-    std::vector<Negotiation> SaveNegotiation(Negotiation negotiation);
-    std::vector<Negotiation> MergeNegotiations(std::string intoId, std::string fromId);
-    std::vector<Negotiation> DeleteNegotiation(std::string id);
+    Result<std::vector<Negotiation>> SaveNegotiation(Negotiation negotiation);
+    Result<std::vector<Negotiation>> MergeNegotiations(std::string intoId, std::string fromId);
+    Result<std::vector<Negotiation>> DeleteNegotiation(std::string id);
 
     // Timeline entries and attachments (app/app_negotiation_entries.cpp).
-    std::vector<Negotiation> SaveNegotiationEntry(NegotiationEntry entry, std::vector<NewNegotiationAttachment> added,
+    Result<std::vector<Negotiation>> SaveNegotiationEntry(NegotiationEntry entry, std::vector<NewNegotiationAttachment> added,
                                                   std::vector<std::string> removedIds);
-    std::vector<Negotiation> DeleteNegotiationEntry(std::string id);
+    Result<std::vector<Negotiation>> DeleteNegotiationEntry(std::string id);
     std::map<std::string, std::string> GetNegotiationThumbnails(std::string negotiationId);
     Result<NegotiationAttachmentFile> GetNegotiationAttachment(std::string id);
     Result<void> OpenNegotiationAttachment(std::string id);
@@ -185,26 +185,26 @@ public:
     // Letters and the sender's details (app/app_negotiation_letters.cpp).
     std::vector<NegotiationLetter> GetNegotiationLetters();
     Result<NegotiationLetter> SaveNegotiationLetter(NegotiationLetter letter);
-    std::vector<NegotiationLetter> DeleteNegotiationLetter(std::string id);
+    Result<std::vector<NegotiationLetter>> DeleteNegotiationLetter(std::string id);
     Result<NegotiationLetter> MarkNegotiationLetterSent(std::string id, std::string sentOn, std::string channel,
                                                         std::string sentText, bool addEntry);
     Result<NegotiationLetter> ReopenNegotiationLetter(std::string id);
     LetterSender GetLetterSender();
-    LetterSender SaveLetterSender(LetterSender sender);
+    Result<LetterSender> SaveLetterSender(LetterSender sender);
     // Check writer: settings, layout, signature and register (app/app_checks.cpp).
     CheckSettings GetCheckSettings();
-    CheckSettings SaveCheckSettings(CheckSettings settings);
+    Result<CheckSettings> SaveCheckSettings(CheckSettings settings);
     CheckLayout GetCheckLayout();
-    CheckLayout SaveCheckLayout(CheckLayout layout);
+    Result<CheckLayout> SaveCheckLayout(CheckLayout layout);
     std::string GetSignature();
     bool SaveSignature(std::string dataUrl);
     bool DeleteSignature();
     std::vector<Check> GetChecks();
-    std::vector<Check> SaveCheck(int checkNumber, std::string date, std::string payTo, std::string payeeAddress,
+    Result<std::vector<Check>> SaveCheck(int checkNumber, std::string date, std::string payTo, std::string payeeAddress,
                                  double amount, std::string memo);
-    std::vector<Check> UpdateCheck(std::string id, std::string date, std::string payTo, std::string payeeAddress,
+    Result<std::vector<Check>> UpdateCheck(std::string id, std::string date, std::string payTo, std::string payeeAddress,
                                    double amount, std::string memo);
-    std::vector<Check> DeleteCheck(std::string id);
+    Result<std::vector<Check>> DeleteCheck(std::string id);
 
     // The name the page proposed for the next print, normalised.
     std::string printFileName() const;

@@ -44,6 +44,10 @@ const Change kChanges[] = {
     {"the payday schedule", "SavePaydaySettings", R"(["biweekly", 1, 15])",
      "SELECT count(*) FROM settings WHERE key = 'payday_frequency' AND value = 'biweekly'"},
     {"a generated plan", "GeneratePlan", "[4]", "SELECT count(*) FROM plans"},
+    {"a written check", "SaveCheck", R"([1001, "7/4/2025", "Ada", "", 12.5, "memo"])",
+     "SELECT count(*) FROM checks WHERE pay_to = 'Ada'"},
+    {"a saved collector", "SaveNegotiation", R"([{"collector": "Midland"}])",
+     "SELECT count(*) FROM negotiations WHERE collector = 'Midland'"},
 };
 
 class BusyDatabase : public TempHome, public ::testing::WithParamInterface<std::tuple<Holder, Change>> {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "records_fixture.hpp"
+#include "util/base64.hpp"
 
 namespace fenrow::testing {
 namespace {
@@ -24,7 +25,8 @@ protected:
         return withDb([](Connection& db) {
             return queryText(db, "SELECT (SELECT count(*) FROM expenses) || '/' || (SELECT count(*) FROM tags) || '/' || "
                                  "(SELECT count(*) FROM bank_accounts) || '/' || (SELECT count(*) FROM loans) || '/' || "
-                                 "(SELECT count(*) FROM plan_items)");
+                                 "(SELECT count(*) FROM plan_items) || '/' || (SELECT count(*) FROM checks) || '/' || "
+                                 "(SELECT count(*) FROM negotiations)");
         });
     }
 };
@@ -57,13 +59,19 @@ TEST_F(InputLimits, OversizedValuesAreRefusedWithASentenceAndNothingIsStored) {
         {"AddExpense", std::string(R"(["Rent", 1, "monthly", 1, 0, []])") + std::string(1, '\0') + "junk",
          BridgeReply::Kind::BadArguments, "AddExpense: the arguments hold a NUL byte"},
         {"SetDueDay", R"(["x", 1e300])", BridgeReply::Kind::BadArguments, "SetDueDay: argument 2 is out of range"},
+        {"SaveCheck", "[1001, \"7/4/2025\", " + longName + R"(, "", 12.5, ""])", BridgeReply::Kind::Rejected,
+         "the name is longer than 1000 characters"},
+        {"SaveNegotiation", R"([{"collector": "Midland", "notes": )" + quoted(repeated("x", 1024 * 1024 + 1)) + "}]",
+         BridgeReply::Kind::BadArguments, "SaveNegotiation: the arguments are larger than 1 MiB"},
+        {"SaveNegotiation", R"([{"collector": )" + longName + "}]", BridgeReply::Kind::Rejected,
+         "the name is longer than 1000 characters"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.operation + " " + c.arguments.substr(0, 60));
         BridgeReply reply = app.call(c.operation, c.arguments);
         EXPECT_EQ(reply.kind, c.kind);
         EXPECT_EQ(reply.body, c.error);
-        EXPECT_EQ(storedCounts(), "0/0/0/0/0");
+        EXPECT_EQ(storedCounts(), "0/0/0/0/0/0/0");
     }
 }
 
@@ -72,7 +80,17 @@ TEST_F(InputLimits, ValuesAtTheLimitsAreStored) {
     call("AddExpense", "[" + quoted(repeated("é", 1000)) + R"(, 1e12, "monthly", 1, 0, []])");
     call("AddTag", R"([")" + repeated("t", 32) + R"(", "#6366f1"])");
     call("AddBankAccount", R"(["Checking", -1e12])");
-    EXPECT_EQ(storedCounts(), "1/1/1/0/0");
+    EXPECT_EQ(storedCounts(), "1/1/1/0/0/0/0");
+}
+
+TEST_F(InputLimits, CallsCarryingFilesMayPassTheArgumentLimit) {
+    const std::string negotiationId = call("SaveNegotiation", R"([{"collector": "Midland"}])")[0]["id"];
+    const std::string twoMiB(2 * 1024 * 1024, 'a');
+    const Json entry = {{"negotiationId", negotiationId}, {"date", "2026-12-01"}, {"summary", "Statement"}};
+    const Json attachment = {{"name", "statement.txt"}, {"mime", "text/plain"}, {"data", encodeBase64(twoMiB)}};
+    (void)call("SaveNegotiationEntry", Json::array({entry, Json::array({attachment}), Json::array()}).dump());
+    EXPECT_EQ(withDb([](Connection& db) { return queryText(db, "SELECT sum(size) FROM negotiation_attachments"); }),
+              std::to_string(twoMiB.size()));
 }
 
 TEST_F(InputLimits, APlanNeverGrowsPastAThousandPeriods) {

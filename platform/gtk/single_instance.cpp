@@ -47,6 +47,7 @@ void SingleInstance::onActivate(std::function<void()> present) { present_ = std:
 
 void SingleInstance::activated(GApplication*, gpointer self) {
     auto* instance = static_cast<SingleInstance*>(self);
+    logf("window: asked to come forward");
     if (instance->present_) instance->present_();
 }
 
