@@ -6,6 +6,7 @@
 #     start without arguments and find what the first stored in local
 #     storage; web addresses it follows must reach a stand-in xdg-open;
 #  2. Fenrow itself opens its page: the page's IsReady call is answered true,
+#     a second fenrow hands over to it and ends (one window per session),
 #     a screenshot shows the page drawn (not a blank window), the window's
 #     class is the application id of its desktop entry, and SIGTERM
 #     closes the window through the shutdown hook, which removes the
@@ -17,11 +18,12 @@ cd "$(dirname "$0")/.."
 build_dir="$(cd "${1:-build}" && pwd)"
 
 if [ "${FENROW_SMOKE_INSIDE_XVFB:-}" != 1 ]; then
-  for tool in xvfb-run xauth identify import xwininfo xprop; do
+  for tool in xvfb-run xauth identify import xwininfo xprop dbus-run-session; do
     command -v "$tool" >/dev/null || { echo "window smoke test: $tool is missing (scripts/setup installs it)" >&2; exit 1; }
   done
   export FENROW_SMOKE_INSIDE_XVFB=1
-  exec xvfb-run -a -s "-screen 0 1440x900x24 -nolisten tcp" "$0" "$build_dir"
+  # A session bus of its own, so the single-window check has one to register on.
+  exec xvfb-run -a -s "-screen 0 1440x900x24 -nolisten tcp" dbus-run-session -- "$0" "$build_dir"
 fi
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/fenrow-window-XXXXXX")"
@@ -111,6 +113,15 @@ pids+=("$fenrow_pid")
 wait_for_line "$work/fenrow.log" 60 'bridge: IsReady -> {"result":true}' || fail "the page's IsReady call was not answered true"
 [ ! -e "$opened" ] || fail "the start-up hook left the opened-attachments folder"
 [ -f "$XDG_CONFIG_HOME/Fenrow/fenrow.db" ] || fail "the start-up hook opened no database"
+
+# A second Fenrow asks the first to come forward and ends; the first carries on.
+set +e
+timeout 20 "$build_dir/fenrow" > "$work/second.out" 2> "$work/second.log"
+second_status=$?
+set -e
+[ "$second_status" -eq 0 ] || fail "a second fenrow ended with status $second_status instead of handing over to the first"
+kill -0 "$fenrow_pid" 2>/dev/null || fail "the first window ended when a second fenrow started"
+grep -qF "window: asked to come forward" "$work/fenrow.log" || fail "the first window was not asked to come forward"
 
 # Let the page draw what it loads after IsReady, then look at the screen.
 sleep 2

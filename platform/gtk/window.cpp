@@ -11,6 +11,7 @@
 
 #include "platform/gtk/bridge_channel.hpp"
 #include "platform/gtk/gobject_ref.hpp"
+#include "platform/gtk/single_instance.hpp"
 #include "platform/gtk/web_view.hpp"
 #include "platform/gtk/web_view_policies.hpp"
 #include "platform/gtk/webkit_environment.hpp"
@@ -117,7 +118,8 @@ void onWebProcessEnded(WebKitWebView* view, WebKitWebProcessTerminationReason re
 void onPageClosed(WebKitWebView*, gpointer data) { static_cast<Window*>(data)->shell.closeWindow(); }
 
 // Shows the window until it closes, then runs the shutdown hook.
-void showUntilClosed(App& app, WindowShell& shell, const WindowState& state, PageFiles pageFiles) {
+void showUntilClosed(App& app, WindowShell& shell, SingleInstance& instance, const WindowState& state,
+                     PageFiles pageFiles) {
     GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
     Window window{app, shell, loop};
     BridgeChannel bridge(app);
@@ -147,8 +149,13 @@ void showUntilClosed(App& app, WindowShell& shell, const WindowState& state, Pag
                            g_unix_signal_add(SIGINT, onStopSignal, &window),
                            g_unix_signal_add(SIGHUP, onStopSignal, &window)};
 
+    instance.onActivate([&window] {
+        if (window.widget) gtk_window_present(GTK_WINDOW(window.widget));
+    });
+
     gtk_widget_show_all(window.widget);
     g_main_loop_run(loop);
+    instance.onActivate(nullptr);
 
     for (guint source : stopSources) g_source_remove(source);
     shell.close();
@@ -165,7 +172,6 @@ int runWindow(App& app, const WindowState& state, PageFiles pageFiles) {
     applyWebKitDefaults();
     // The application id: desktop environments match the window to its desktop
     // entry and icon by it (the Wayland app id and both parts of the X11 class).
-    constexpr const char* kApplicationId = "io.github.fenrow.Fenrow";
     g_set_prgname(kApplicationId);
     g_set_application_name("Fenrow");
     if (!gtk_init_check(nullptr, nullptr)) {
@@ -174,8 +180,10 @@ int runWindow(App& app, const WindowState& state, PageFiles pageFiles) {
     }
     // After gtk_init, which would otherwise derive the class from the program name, capitalised.
     gdk_set_program_class(kApplicationId);
+    SingleInstance instance;
+    if (instance.runsElsewhere()) return 0;  // the running Fenrow comes forward instead
     WindowShell shell;
-    showUntilClosed(app, shell, state, std::move(pageFiles));
+    showUntilClosed(app, shell, instance, state, std::move(pageFiles));
     if (shell.restartRequested()) startAgain();
     return 0;
 }
