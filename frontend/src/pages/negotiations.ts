@@ -4,13 +4,16 @@
 // library or one letter.
 import { api, byId, confirmAction, type PageModule } from "../shell";
 import type { Negotiation, NegotiationEntry, NegotiationLetter } from "../types";
+import { historyChips, loadPreviews } from "./negotiations/attachments";
 import { attachCollectorForm, openCollectorForm } from "./negotiations/collector-form";
 import { deleteQuestion, mergeQuestion } from "./negotiations/collector-form-logic";
 import { drawDetailView, type DetailActions } from "./negotiations/detail-view";
+import { attachEntryForm, openEntryForm } from "./negotiations/entry-form";
 import { attachListControls, drawListView, type ListActions } from "./negotiations/list-view";
 import { attachNotes, flushNotes, resetNotesState } from "./negotiations/notes";
 import { neg, selectedRecord } from "./negotiations/state";
 import { changeNegotiations, onRender, redrawIfShowing, refreshLetters, saveCollector, takeNegotiations } from "./negotiations/store";
+import { attachViewer, openViewer } from "./negotiations/viewer";
 
 const VIEWS = ["neg-list-view", "neg-detail-view", "neg-library-view", "neg-letter-view"] as const;
 
@@ -77,9 +80,10 @@ const detailActions: DetailActions = {
       changeNegotiations("DeleteNegotiationEntry", () => api.negotiations.removeEntry(entry.id)),
     );
   },
+  editEntry: (record, entry) => openEntryForm(record, entry),
   merge: mergeDuplicates,
   openLetter: (_letter: NegotiationLetter) => undefined,
-  attachmentChips: () => [],
+  attachmentChips: (_record, entry) => historyChips(entry, (attachment) => void openViewer(attachment)),
 };
 
 /** Shows the view the state asks for, drawn from the data in memory. */
@@ -89,6 +93,9 @@ function renderNegotiations(): void {
   if (record) {
     showView("neg-detail-view");
     drawDetailView(record, detailActions);
+    void loadPreviews(record, () => {
+      if (neg.selectedId === record.id && neg.mode === "main") renderNegotiations();
+    });
   } else {
     showView("neg-list-view");
     drawListView(listActions);
@@ -134,8 +141,12 @@ function attachDetailControls(): void {
     const record = selectedRecord();
     if (record) deleteCollector(record);
   });
-  // Entries and letters are written in forms that are not here yet.
-  for (const id of ["neg-btn-add-entry", "neg-btn-letters", "neg-d-new-letter"]) byId(id).hidden = true;
+  byId("neg-btn-add-entry").addEventListener("click", () => {
+    const record = selectedRecord();
+    if (record) openEntryForm(record, null);
+  });
+  // Letters are written in views that are not here yet.
+  for (const id of ["neg-btn-letters", "neg-d-new-letter"]) byId(id).hidden = true;
 }
 
 export const negotiationsPage: PageModule = {
@@ -145,6 +156,8 @@ export const negotiationsPage: PageModule = {
     attachDetailControls();
     attachNotes();
     attachCollectorForm(openCollector);
+    attachEntryForm();
+    attachViewer();
     for (const id of ["neg-btn-add", "neg-empty-add"]) byId(id).addEventListener("click", () => openCollectorForm(null));
   },
   async show(wasCurrent) {
