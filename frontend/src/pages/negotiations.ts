@@ -9,9 +9,11 @@ import { attachCollectorForm, openCollectorForm } from "./negotiations/collector
 import { deleteQuestion, mergeQuestion } from "./negotiations/collector-form-logic";
 import { drawDetailView, type DetailActions } from "./negotiations/detail-view";
 import { attachEntryForm, openEntryForm } from "./negotiations/entry-form";
+import { attachLetterDialogs, openCopyDialog, openNewLetterDialog, openSenderDialog, openSentDialog } from "./negotiations/letter-dialogs";
+import { attachLetterView, drawLetterView, drawLibraryView, flushLetter, openLetter, openLetterRecord } from "./negotiations/letter-view";
 import { attachListControls, drawListView, type ListActions } from "./negotiations/list-view";
 import { attachNotes, flushNotes, resetNotesState } from "./negotiations/notes";
-import { neg, selectedRecord } from "./negotiations/state";
+import { neg, recordById, selectedRecord } from "./negotiations/state";
 import { changeNegotiations, onRender, redrawIfShowing, refreshLetters, saveCollector, takeNegotiations } from "./negotiations/store";
 import { attachViewer, openViewer } from "./negotiations/viewer";
 
@@ -82,13 +84,36 @@ const detailActions: DetailActions = {
   },
   editEntry: (record, entry) => openEntryForm(record, entry),
   merge: mergeDuplicates,
-  openLetter: (_letter: NegotiationLetter) => undefined,
+  openLetter: (letter: NegotiationLetter) => void openLetter(letter, "main"),
   attachmentChips: (_record, entry) => historyChips(entry, (attachment) => void openViewer(attachment)),
+};
+
+const letterActions = {
+  editCollector(negotiationId: string) {
+    const record = recordById(negotiationId);
+    if (record) openCollectorForm(record);
+  },
+  editSender: openSenderDialog,
 };
 
 /** Shows the view the state asks for, drawn from the data in memory. */
 function renderNegotiations(): void {
   if (neg.selectedId && !selectedRecord()) neg.selectedId = "";
+  if (neg.mode === "letter") {
+    const letter = openLetterRecord();
+    if (letter) {
+      showView("neg-letter-view");
+      drawLetterView(letter, letterActions);
+      return;
+    }
+    neg.mode = neg.letterReturn;
+    neg.letterId = "";
+  }
+  if (neg.mode === "library") {
+    showView("neg-library-view");
+    drawLibraryView({ copyLetter: openCopyDialog });
+    return;
+  }
   const record = selectedRecord();
   if (record) {
     showView("neg-detail-view");
@@ -145,8 +170,25 @@ function attachDetailControls(): void {
     const record = selectedRecord();
     if (record) openEntryForm(record, null);
   });
-  // Letters are written in views that are not here yet.
-  for (const id of ["neg-btn-letters", "neg-d-new-letter"]) byId(id).hidden = true;
+  byId("neg-d-new-letter").addEventListener("click", () => {
+    const record = selectedRecord();
+    if (record) openNewLetterDialog(record);
+  });
+}
+
+function attachLibraryControls(): void {
+  byId("neg-btn-letters").addEventListener("click", () => {
+    neg.mode = "library";
+    renderNegotiations();
+    byId("content").scrollTop = 0;
+  });
+  byId("neg-lib-back").addEventListener("click", () => {
+    neg.mode = "main";
+    neg.selectedId = "";
+    renderNegotiations();
+  });
+  byId("neg-lib-new").addEventListener("click", () => openNewLetterDialog(null));
+  byId("neg-sender-edit").addEventListener("click", openSenderDialog);
 }
 
 export const negotiationsPage: PageModule = {
@@ -158,11 +200,15 @@ export const negotiationsPage: PageModule = {
     attachCollectorForm(openCollector);
     attachEntryForm();
     attachViewer();
+    attachLetterView({ copy: openCopyDialog, markSent: openSentDialog });
+    attachLetterDialogs();
+    attachLibraryControls();
     for (const id of ["neg-btn-add", "neg-empty-add"]) byId(id).addEventListener("click", () => openCollectorForm(null));
   },
   async show(wasCurrent) {
     if (wasCurrent) {
       void flushNotes();
+      void flushLetter();
       neg.selectedId = "";
       neg.letterId = "";
       neg.mode = "main";
