@@ -167,6 +167,31 @@ describe("the letter library", () => {
     await screenshot("library");
     expect(await seriousAxeProblems(page, "#page-negotiations")).toEqual([]);
 
+    await page.locator("#neg-lib-table tbody tr").first().click();
+    await page.waitForSelector("#neg-letter-view:not([hidden])");
+    expect(await textOf(page, "#neg-l-sub")).toBe("In your letter library");
+    expect(await page.$$eval("#neg-l-paper .neg-field", (chips) => [...new Set(chips.map((chip) => chip.textContent))])).toEqual([
+      "Collector", "Collector address", "Person", "Reference", "Original creditor",
+    ]);
+    expect(await textOf(page, "#neg-l-note")).toBe("Collector fields show by name here and fill in once the letter is copied to a collector.");
+    expect(await page.isHidden("#neg-l-send")).toBe(true);
+    await page.click("#neg-l-copy");
+    await page.waitForSelector("#neg-letter-modal[open]");
+    expect(await textOf(page, "#neg-lm-heading")).toBe("Copy Letter");
+    expect(await page.$eval("#neg-lm-to", (select) => (select as HTMLSelectElement).selectedOptions[0].textContent)).toBe("Acme Recovery, for Ann Lee");
+    await page.fill("#neg-lm-title", "Second notice");
+    await page.click("#neg-lm-submit");
+    await expect.poll(() => textOf(page, "#neg-l-sub")).toBe("Draft for Acme Recovery, for Ann Lee");
+    expect(await paper()).toContain("Re: Ann Lee");
+    expect((await letters()).filter((letter) => letter.negotiationId === collectorId).map((letter) => letter.title).sort()).toEqual([
+      "Correspondence Address Notice", "Second notice",
+    ]);
+    // A copy made for a collector returns to that collector, not to the library.
+    await page.click("#neg-l-back");
+    await page.waitForSelector("#neg-detail-view:not([hidden])");
+    await page.click("#neg-back");
+    await page.click("#neg-btn-letters");
+
     await page.click("#neg-sender-edit");
     await page.fill("#neg-sender-phone", " 555-0100 ");
     await page.click("#neg-sender-submit");

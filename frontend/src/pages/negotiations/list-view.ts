@@ -77,7 +77,14 @@ function deadlineRow({ entry, record }: UpcomingDeadline, now: Date, actions: Li
     { class: "neg-click-row", "data-record-id": entry.id },
     el("td", "neg-cell-due", ...stacked(shortDate(entry.deadline, now), due.text, due.className)),
     el("td", "neg-cell-what", deadlineLabel(entry, formatMoney)),
-    el("td", "", ...stacked(record.collector, `for ${personName(record)}${about ? ` · ${about}` : ""}`)),
+    el(
+      "td",
+      "",
+      ...stacked(
+        el("button", { type: "button", class: "neg-row-open", "data-control": "open" }, record.collector),
+        `for ${personName(record)}${about ? ` · ${about}` : ""}`,
+      ),
+    ),
     el("td", "cell-actions", done),
   );
   row.addEventListener("click", () => actions.open(record.id));
