@@ -200,6 +200,8 @@ describe("the entry form", () => {
     expect((await formChips()).length).toBe(2);
     await page.fill("#neg-e-summary", "Their letter and my screenshot");
     await submitEntry();
+    await page.locator("#neg-d-history-card").scrollIntoViewIfNeeded();
+    await screenshot("history");
     const [newest] = await entries();
     expect(newest.attachments.map((attachment) => [attachment.name, attachment.mime])).toEqual([
       ["letter.pdf", "application/pdf"],
@@ -244,7 +246,7 @@ describe("the viewer", () => {
     expect(await page.isHidden("#neg-viewer")).toBe(true);
 
     await chip("letter.pdf").click();
-    expect(await textOf(page, "#neg-viewer-body")).toBe("🗎Fenrow can't show this kind of file itself. Open it in your default app, or save a copy.");
+    expect(await textOf(page, "#neg-viewer-body")).toBe("Fenrow can't show this kind of file itself. Open it in your default app, or save a copy.");
     await page.click("#neg-viewer-save");
     // Without a desktop the save dialog answers as cancelled: nothing to say.
     expect(await textOf(page, "#neg-viewer-status")).toBe("");

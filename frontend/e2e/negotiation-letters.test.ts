@@ -66,7 +66,12 @@ afterAll(async () => {
 
 async function screenshot(name: string): Promise<void> {
   const folder = process.env.FENROW_SCREENSHOTS;
-  if (folder) await page.screenshot({ path: path.join(folder, `negotiations-${name}.png`), fullPage: false });
+  if (!folder) return;
+  for (const [width, height] of [[1440, 800], [800, 500]]) {
+    await page.setViewportSize({ width, height });
+    await page.screenshot({ path: path.join(folder, `negotiations-${name}-${width}x${height}.png`) });
+  }
+  await page.setViewportSize({ width: 1440, height: 800 });
 }
 
 const paper = () => page.innerText("#neg-l-paper");

@@ -114,6 +114,8 @@ describe("the collector form", () => {
     await page.click("#neg-btn-submit");
     expect(await textOf(page, "#neg-err-amount")).toBe("Please enter a valid amount.");
     await accountRow(1).locator(".neg-acct-amount").fill("400");
+    await screenshots("collector-form");
+    expect(await seriousAxeProblems(page, "#neg-modal")).toEqual([]);
     await page.click("#neg-btn-submit");
 
     await page.waitForSelector("#neg-detail-view:not([hidden])");

@@ -4,7 +4,7 @@
 // history is drawn and kept for the whole run.
 import { api } from "../../shell";
 import type { Negotiation, NegotiationAttachment, NegotiationEntry } from "../../types";
-import { el } from "./dom";
+import { el, icon } from "./dom";
 import { isPreviewImage, kindText, PREVIEW_QUALITY, previewSize, sizeText } from "./entry-logic";
 
 export interface PendingAttachment {
@@ -70,7 +70,7 @@ function chipPicture(previewUrl: string | undefined, waiting: boolean): HTMLElem
     return image;
   }
   if (waiting) return el("span", { class: "neg-chip-thumb neg-chip-waiting", "aria-hidden": "true" });
-  return el("span", { class: "neg-chip-icon", "aria-hidden": "true" }, "🗎");
+  return el("span", { class: "neg-chip-icon", "aria-hidden": "true" }, icon("file", "neg-icon"));
 }
 
 function chipText(name: string, mime: string, size: number): HTMLElement {

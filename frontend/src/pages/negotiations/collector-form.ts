@@ -73,7 +73,11 @@ function accountRowElement(row: AccountRowText, index: number): HTMLElement {
     return field;
   };
   const amount = text("neg-acct-amount", row.amount, `Amount they say is owed, account ${number}`, localDecimals("0.00"));
-  amount.addEventListener("input", () => amount.removeAttribute("aria-invalid"));
+  amount.addEventListener("input", () => {
+    amount.removeAttribute("aria-invalid");
+    // Once no amount is marked any more, the line that asked for one goes too.
+    if (!byId("neg-acct-rows").querySelector('.neg-acct-amount[aria-invalid="true"]')) byId("neg-err-amount").hidden = true;
+  });
   const parts: Array<Node | null> = [
     text("neg-acct-creditor", row.creditor, `Original creditor, account ${number}`, "e.g. Chase Bank"),
     text("neg-acct-reference", row.reference, `Their reference number, account ${number}`),

@@ -3,7 +3,7 @@
 // note that offers a merge), letters, history and notes.
 import { byId, formatMoney } from "../../shell";
 import type { Negotiation, NegotiationAccount, NegotiationEntry, NegotiationLetter } from "../../types";
-import { el, fill, stacked } from "./dom";
+import { el, fill, icon, stacked } from "./dom";
 import {
   aboutText,
   accountLabel,
@@ -244,7 +244,7 @@ function letterChip(letter: NegotiationLetter, actions: DetailActions): HTMLElem
   const chip = el(
     "button",
     { type: "button", class: "neg-chip neg-chip-letter", title: letter.title },
-    el("span", { class: "neg-chip-icon", "aria-hidden": "true" }, "✉"),
+    el("span", { class: "neg-chip-icon", "aria-hidden": "true" }, icon("letter", "neg-icon")),
     el("span", "neg-chip-text", el("span", "neg-chip-name", letter.title), el("span", "neg-chip-meta", "Letter · as sent")),
   );
   chip.addEventListener("click", () => actions.openLetter(letter));

@@ -4,7 +4,7 @@
 // it in the default program or saves a copy.
 import { api, byId, failureReason, onEscape } from "../../shell";
 import type { NegotiationAttachment } from "../../types";
-import { el, fill } from "./dom";
+import { el, fill, icon } from "./dom";
 import { isPreviewImage, kindText, sizeText } from "./entry-logic";
 import { shortDate } from "./figures";
 
@@ -33,7 +33,7 @@ export async function openViewer(attachment: NegotiationAttachment): Promise<voi
   if (!isPreviewImage(attachment.mime)) {
     fill(
       body,
-      el("div", "neg-viewer-file", el("span", { class: "neg-viewer-icon", "aria-hidden": "true" }, "🗎"), el("p", "", "Fenrow can't show this kind of file itself. Open it in your default app, or save a copy.")),
+      el("div", "neg-viewer-file", icon("file", "neg-viewer-icon"), el("p", "", "Fenrow can't show this kind of file itself. Open it in your default app, or save a copy.")),
     );
     return;
   }
