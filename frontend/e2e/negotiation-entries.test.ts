@@ -37,6 +37,7 @@ interface StoredEntry {
   offerPayments: number;
   deadline: string;
   deadlineLabel: string;
+  deadlineDone: boolean;
   attachments: StoredAttachment[];
 }
 
@@ -166,7 +167,7 @@ describe("the entry form", () => {
       return [image.naturalWidth, image.naturalHeight];
     }, thumb)).toEqual([360, 270]);
     await expect.poll(() => page.locator("#neg-d-history img.neg-chip-thumb").count(), SLOW).toBe(1);
-    expect(await page.innerText("#neg-d-history .neg-entry")).toMatch(/They called about Big Bank \(A-1\)/);
+    expect(await page.textContent("#neg-d-history .neg-entry")).toMatch(/They called about Big Bank \(A-1\)/);
   });
 
   it("starts an entry from a PDF dropped on the collector and takes a pasted screenshot", async () => {
@@ -229,6 +230,34 @@ describe("the entry form", () => {
     await page.waitForSelector("#neg-entry-modal", { state: "hidden", timeout: 30_000 });
     await expect.poll(async () => (await entries()).flatMap((entry) => entry.attachments).find((a) => a.name === "exact.bin")?.size, SLOW).toBe(20_971_520);
     await rm(folder, { recursive: true, force: true });
+  });
+});
+
+describe("editing an entry", () => {
+  const entryNamed = (summary: string) => page.locator("#neg-d-history .neg-entry", { hasText: summary });
+  const stored = async (summary: string) => (await entries()).find((entry) => entry.summary === summary);
+
+  it("clears a done mark when the deadline moves, and removes an attachment taken out of the form", async () => {
+    const called = entryNamed("They called with an offer.");
+    await called.locator(".neg-deadline-done").check();
+    await expect.poll(async () => (await stored("They called with an offer."))?.deadlineDone).toBe(true);
+    await called.getByRole("button", { name: /^Edit entry/ }).click();
+    await page.waitForSelector("#neg-entry-modal[open]");
+    expect(await textOf(page, "#neg-entry-title")).toBe("Edit Entry");
+    expect(await textOf(page, "#neg-entry-submit")).toBe("Save Changes");
+    expect(await page.isChecked("#neg-e-has-offer")).toBe(true);
+    expect(await page.inputValue("#neg-e-offer-amount")).toBe("600");
+    await page.fill("#neg-e-deadline", "2026-03-25");
+    await submitEntry();
+    await expect.poll(async () => (await stored("They called with an offer."))?.deadline).toBe("2026-03-25");
+    expect((await stored("They called with an offer."))?.deadlineDone).toBe(false);
+
+    await entryNamed("Their letter and my screenshot").getByRole("button", { name: /^Edit entry/ }).click();
+    await page.waitForSelector("#neg-entry-modal[open]");
+    await page.click('#neg-e-atts [aria-label^="Remove Screenshot"]');
+    expect(await formChips()).toEqual(["letter.pdf PDF · 69 bytes"]);
+    await submitEntry();
+    await expect.poll(async () => (await stored("Their letter and my screenshot"))?.attachments.map((a) => a.name)).toEqual(["letter.pdf"]);
   });
 });
 

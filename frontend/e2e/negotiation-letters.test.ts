@@ -146,7 +146,7 @@ describe("a letter to a collector", () => {
 
     await page.click("#neg-l-back");
     await page.waitForSelector("#neg-detail-view:not([hidden])");
-    expect(await page.innerText("#neg-d-history .neg-entry")).toMatch(/Email we sent[\s\S]*Correspondence Address Notice[\s\S]*Letter · as sent/);
+    expect(await page.textContent("#neg-d-history .neg-entry")).toMatch(/Email we sent[\s\S]*Correspondence Address Notice[\s\S]*Letter · as sent/);
     await page.locator("#neg-d-history .neg-chip-letter").click();
     await page.waitForSelector("#neg-letter-view:not([hidden])");
 

@@ -268,7 +268,7 @@ describe("the list", () => {
       "Letter from them about Card Co (B-2)",
       "Letter from them",
     ]);
-    expect(await page.innerText("#neg-d-history .neg-entry:first-child .neg-offer-line")).toMatch(/They offered \$200\.00, lump sum · 50% of claimed/);
+    expect(await page.textContent("#neg-d-history .neg-entry:first-child .neg-offer-line")).toMatch(/They offered \$200\.00, lump sum · 50% of claimed/);
     await page.locator("#neg-d-history .neg-offer-status").selectOption("accepted");
     await expect.poll(async () => textOf(page, "#neg-d-standing .stat-card:nth-child(2) .stat-sub")).toContain("accepted");
     await screenshots("detail");
