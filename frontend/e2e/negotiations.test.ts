@@ -153,6 +153,8 @@ describe("the collector form", () => {
     expect(await textOf(page, "#neg-d-accounts-note")).toBe("Every account is resolved. Set the status to Resolved once you're done with this collector.");
     await page.locator("#neg-d-accounts .neg-acct-resolved").nth(1).uncheck();
     await expect.poll(async () => (await standing())[0]).toBe("They Claim $400.00 what the collector says is owed");
+    // The redraw keeps the keyboard on the switch it used.
+    expect(await page.evaluate(() => document.activeElement === document.querySelectorAll(".neg-acct-resolved")[1])).toBe(true);
   });
 
   it("adds an account from the detail view in a new focused row", async () => {

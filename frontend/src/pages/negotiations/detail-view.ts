@@ -201,7 +201,12 @@ function drawLetters(record: Negotiation, now: Date, actions: DetailActions): vo
 }
 
 function offerLine(record: Negotiation, entry: NegotiationEntry, actions: DetailActions): HTMLElement {
-  const select = el("select", { class: "select select-compact neg-offer-status", title: "Where this offer stands", "aria-label": "Where this offer stands" });
+  const select = el("select", {
+    class: "select select-compact neg-offer-status",
+    title: "Where this offer stands",
+    "aria-label": "Where this offer stands",
+    "data-control": "offer-status",
+  });
   fill(select, ...Object.entries(OFFER_STATUS_LABELS).map(([value, label]) => el("option", { value }, label)));
   select.value = entry.offerStatus;
   select.addEventListener("change", () => actions.saveEntry(record, entry, { offerStatus: select.value }));
@@ -221,7 +226,7 @@ function offerLine(record: Negotiation, entry: NegotiationEntry, actions: Detail
 
 function deadlineLine(record: Negotiation, entry: NegotiationEntry, now: Date, actions: DetailActions): HTMLElement {
   const due = dueText(entry.deadline, now);
-  const box = el("input", { type: "checkbox", class: "neg-deadline-done", "aria-label": "Done" });
+  const box = el("input", { type: "checkbox", class: "neg-deadline-done", "aria-label": "Done", "data-control": "deadline-done" });
   box.checked = entry.deadlineDone;
   box.addEventListener("change", () => actions.saveEntry(record, entry, { deadlineDone: box.checked }));
   return el(

@@ -1,7 +1,7 @@
 // The entry form: a letter, call, offer or note for the open collector, with
 // attachments from the file chooser, dropped files and pasted screenshots.
 // Pasting or dropping on an open collector starts a new entry with the files.
-import { api, byId, formatMoney, hideDialog, parseAmount, paintCurrencySymbol, showDialog } from "../../shell";
+import { api, byId, formatMoney, hideDialog, noteRowSpot, paintCurrencySymbol, parseAmount, returnToRowSpot, showDialog } from "../../shell";
 import type { Negotiation, NegotiationAttachment, NegotiationEntry } from "../../types";
 import { refreshDatabaseSize } from "../databases";
 import { formChip, readAttachment, type PendingAttachment } from "./attachments";
@@ -133,6 +133,8 @@ export function takeFiles(files: readonly File[], fromPaste: boolean): void {
 /** Opens the form for a new entry (with files handed over by a paste or drop) or to edit one. */
 export function openEntryForm(owner: Negotiation, entry: NegotiationEntry | null, files: readonly File[] = [], fromPaste = false): void {
   session += 1;
+  // An entry's Edit button is drawn afresh by the save; the focus then goes back to its entry.
+  noteRowSpot(document.activeElement);
   recordId = owner.id;
   editing = entry;
   pending = [];
@@ -166,6 +168,7 @@ export function openEntryForm(owner: Negotiation, entry: NegotiationEntry | null
 
 function closeEntryForm(): void {
   hideDialog("neg-entry-modal");
+  returnToRowSpot();
 }
 
 async function submit(): Promise<void> {

@@ -2,7 +2,7 @@
 // collector list (or one letter), which replaces the page's copy and redraws
 // the page while it shows. A call that fails outright (Fenrow not answering)
 // keeps the copy and says so in the window's notice.
-import { api, currentPage, failureReason, showNotice } from "../../shell";
+import { api, currentPage, failureReason, keepingRowFocus, showNotice } from "../../shell";
 import type { Negotiation, NegotiationLetter } from "../../types";
 import { neg } from "./state";
 
@@ -13,9 +13,9 @@ export function onRender(draw: () => void): void {
   render = draw;
 }
 
-/** Redraws the page when it is the one showing. */
+/** Redraws the page when it is the one showing, keeping the keyboard's place in its tables and history. */
 export function redrawIfShowing(): void {
-  if (currentPage() === "negotiations") render();
+  if (currentPage() === "negotiations") keepingRowFocus(render);
 }
 
 /** Replaces the collector list (a non-list answer counts as empty) and redraws. */
