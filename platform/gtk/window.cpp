@@ -23,6 +23,9 @@ namespace {
 
 constexpr int kMinimumWidth = 800;
 constexpr int kMinimumHeight = 500;
+// How long the page may take to hand over what it is still saving when the
+// window's close button is pressed, before the window closes anyway.
+constexpr guint kPageCloseGraceMs = 1500;
 
 void paintWindowBackground(GtkWidget* window) {
     GtkCssProvider* css = gtk_css_provider_new();
@@ -69,19 +72,38 @@ struct Window {
     GtkWidget* widget = nullptr;
     WebKitWebView* view = nullptr;
     bool pageLoadedSinceCrash = false;
+    guint closeGrace = 0;
 };
 
 void onDestroyed(GtkWidget*, gpointer data) {
     auto* window = static_cast<Window*>(data);
+    if (window->closeGrace != 0) g_source_remove(window->closeGrace);
+    window->closeGrace = 0;
     window->widget = nullptr;
     window->view = nullptr;
     window->shell.setWindow(nullptr);
     g_main_loop_quit(window->loop);
 }
 
-// The window's close button closes the way quitting does, dialogs first.
+gboolean closeAfterGrace(gpointer data) {
+    auto* window = static_cast<Window*>(data);
+    window->closeGrace = 0;
+    window->shell.closeWindow();
+    return G_SOURCE_REMOVE;
+}
+
+// The window's close button closes the way quitting does, dialogs first. The
+// page is asked first (its "beforeunload"), so that text typed a moment ago
+// and not yet saved is sent before the page goes; the page's answer closes
+// the window through its "close" signal, or the grace period ends it.
 gboolean onDeleteRequested(GtkWidget*, GdkEvent*, gpointer data) {
-    static_cast<Window*>(data)->shell.closeWindow();
+    auto* window = static_cast<Window*>(data);
+    if (!window->view || window->closeGrace != 0) {
+        window->shell.closeWindow();
+        return TRUE;
+    }
+    window->closeGrace = g_timeout_add(kPageCloseGraceMs, closeAfterGrace, window);
+    webkit_web_view_try_close(window->view);
     return TRUE;
 }
 
