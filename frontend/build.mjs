@@ -15,6 +15,16 @@ const shared = {
   absWorkingDir: root,
 };
 
+// The QR decoding worker is bundled first and carried inside app.js as text,
+// started from a blob address: both hosts then load it the same way.
+const worker = await build({
+  ...shared,
+  entryPoints: ["./src/pages/transfer/qr-decode-worker.ts"],
+  write: false,
+  format: "iife",
+  platform: "browser",
+});
+
 await Promise.all([
   build({
     ...shared,
@@ -22,6 +32,7 @@ await Promise.all([
     outfile: "dist/assets/app.js",
     format: "iife",
     platform: "browser",
+    define: { __QR_WORKER_SOURCE__: JSON.stringify(worker.outputFiles[0].text) },
   }),
   build({
     ...shared,
