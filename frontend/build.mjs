@@ -1,6 +1,8 @@
 // Bundles the page's script and style sheet into frontend/dist/assets, where
 // the program's build embeds them beside the markup and the other assets.
 import { build } from "esbuild";
+import { copyFile } from "node:fs/promises";
+import { createRequire } from "node:module";
 import { fileURLToPath } from "node:url";
 import path from "node:path";
 
@@ -24,6 +26,10 @@ const worker = await build({
   format: "iife",
   platform: "browser",
 });
+
+// The QR reader's WebAssembly, fetched by the page when the camera starts.
+const require = createRequire(import.meta.url);
+await copyFile(require.resolve("zxing-wasm/reader/zxing_reader.wasm"), path.join(root, "dist/assets/zxing_reader.wasm"));
 
 await Promise.all([
   build({

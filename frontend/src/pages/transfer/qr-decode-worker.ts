@@ -1,32 +1,37 @@
 // The decoding worker: reads pictures off the page's main thread so that the
 // receiving dialog stays responsive. Bundled on its own (see build.mjs) and
-// started from a blob address.
-import { decodeQr } from "./qr-decoder";
+// started from a blob address; the page hands it the reader's WebAssembly
+// first, then one picture at a time.
+import { decodeQr, loadDecoder } from "./qr-decoder";
 
-export interface DecodeRequest {
-  id: number;
-  width: number;
-  height: number;
-  pixels: ArrayBuffer;
-}
+export type WorkerRequest =
+  | { kind: "load"; wasm: ArrayBuffer }
+  | { kind: "decode"; id: number; width: number; height: number; pixels: ArrayBuffer };
 
-export interface DecodeAnswer {
-  id: number;
-  text: string | null;
-  error?: string;
-}
+export type WorkerAnswer =
+  | { kind: "loaded"; error?: string }
+  | { kind: "decoded"; id: number; text: string | null; error?: string };
 
 interface WorkerScope {
-  onmessage: ((event: MessageEvent<DecodeRequest>) => void) | null;
-  postMessage(message: DecodeAnswer): void;
+  onmessage: ((event: MessageEvent<WorkerRequest>) => void) | null;
+  postMessage(message: WorkerAnswer): void;
 }
 
 const scope = self as unknown as WorkerScope;
 
-scope.onmessage = ({ data }) => {
+scope.onmessage = async ({ data }) => {
+  if (data.kind === "load") {
+    try {
+      await loadDecoder(data.wasm);
+      scope.postMessage({ kind: "loaded" });
+    } catch (error) {
+      scope.postMessage({ kind: "loaded", error: String(error) });
+    }
+    return;
+  }
   try {
-    scope.postMessage({ id: data.id, text: decodeQr(new Uint8ClampedArray(data.pixels), data.width, data.height) });
+    scope.postMessage({ kind: "decoded", id: data.id, text: await decodeQr(new Uint8ClampedArray(data.pixels), data.width, data.height) });
   } catch (error) {
-    scope.postMessage({ id: data.id, text: null, error: String(error) });
+    scope.postMessage({ kind: "decoded", id: data.id, text: null, error: String(error) });
   }
 };

@@ -64,6 +64,7 @@ function stopCamera(current: Session): void {
   current.reader?.dispose();
   current.reader = null;
   video().srcObject = null;
+  byId("tx-recv-stage").hidden = true;
 }
 
 function endSession(): void {
@@ -97,9 +98,10 @@ async function startCamera(current: Session, deviceId: string): Promise<void> {
   const picture = video();
   picture.muted = true;
   picture.srcObject = stream;
+  byId("tx-recv-stage").hidden = false;
   picture.play().catch((error: unknown) => console.warn("camera picture:", error));
   await listCameras(current, stream.getVideoTracks()[0]?.getSettings().deviceId ?? deviceId);
-  startScanning(current);
+  await startScanning(current);
 }
 
 async function listCameras(current: Session, inUse: string): Promise<void> {
@@ -121,8 +123,16 @@ function chosenCamera(): string {
 
 // ---- Scanning ----
 
-function startScanning(current: Session): void {
-  current.reader = new QrReader();
+async function startScanning(current: Session): Promise<void> {
+  const reader = new QrReader();
+  current.reader = reader;
+  try {
+    await reader.load();
+  } catch (error) {
+    if (current.reader === reader) showError(`The code reader could not be started: ${reason(error)}`, true);
+    return;
+  }
+  if (current.reader !== reader) return; // the camera stopped meanwhile
   current.scanning = true;
   const canvas = document.createElement("canvas");
   const context = canvas.getContext("2d", { willReadFrequently: true });
