@@ -231,7 +231,8 @@ export function attachReceiveDialog(): void {
   byId("tx-recv-retry").addEventListener("click", () => begin(chosenCamera()));
   chooser().addEventListener("change", () => {
     const current = session;
-    if (!current || !current.scanning) return;
+    // The collected blocks stay; only the picture's source changes.
+    if (!current || current.receiver.complete) return;
     stopCamera(current);
     void startCamera(current, chooser().value);
   });
