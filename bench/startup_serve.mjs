@@ -7,40 +7,15 @@
 //
 // Usage: bench/startup_serve.mjs [build folder] [warm runs]   (defaults: build 7)
 import { spawn } from "node:child_process";
-import { mkdtempSync, rmSync } from "node:fs";
-import { createRequire } from "node:module";
-import os from "node:os";
+import { rmSync } from "node:fs";
 import path from "node:path";
-import { createInterface } from "node:readline";
-import { fileURLToPath } from "node:url";
-
-const repo = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "..");
-const require = createRequire(path.join(repo, "frontend", "package.json"));
-const { chromium } = require("playwright-core");
+import { addressOf, freshHome, launchChromium, median, repo } from "./serve_session.mjs";
 
 const buildDir = path.resolve(repo, process.argv[2] ?? "build");
 const warmRuns = Number(process.argv[3] ?? 7);
 const program = path.join(buildDir, "fenrow");
 
-const home = mkdtempSync(path.join(os.tmpdir(), "fenrow-bench-"));
-const env = {
-  ...process.env,
-  XDG_CONFIG_HOME: path.join(home, "config"),
-  XDG_CACHE_HOME: path.join(home, "cache"),
-  XDG_DATA_HOME: path.join(home, "data"),
-};
-delete env.DISPLAY;
-delete env.WAYLAND_DISPLAY;
-
-// Resolves with the printed address, or rejects when the process ends first.
-function addressOf(child) {
-  return new Promise((resolve, reject) => {
-    createInterface({ input: child.stdout }).on("line", (line) => {
-      if (line.startsWith("http://127.0.0.1:")) resolve(line.trim());
-    });
-    child.once("exit", (code) => reject(new Error(`fenrow exited with ${code} before printing its address`)));
-  });
-}
+const { home, env } = freshHome();
 
 const elapsedSince = (started) => Number(process.hrtime.bigint() - started) / 1e6;
 
@@ -68,18 +43,7 @@ async function measure(browser) {
   }
 }
 
-function median(values) {
-  const sorted = [...values].sort((a, b) => a - b);
-  const middle = Math.floor(sorted.length / 2);
-  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
-}
-
-const browser = await chromium.launch({
-  executablePath: process.env.FENROW_CHROMIUM ?? "/usr/bin/chromium",
-  headless: true,
-  args: ["--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
-    "--disable-component-update", "--disable-sync", "--disable-default-apps"],
-});
+const browser = await launchChromium();
 try {
   const show = ({ listening, ready }) => `${ready.toFixed(0)} ms (address printed after ${listening.toFixed(0)} ms)`;
   console.log(`cold start (new database): ${show(await measure(browser))}`);
