@@ -27,6 +27,13 @@ bool logBridgeRequested() {
     return value && std::string_view(value) == "1";
 }
 
+// Tests of the window (Xvfb has no camera) ask WebKit for its stand-in
+// cameras; a user's window only ever sees real ones.
+bool mockCameraRequested() {
+    const char* value = std::getenv("FENROW_TEST_MOCK_CAMERA");
+    return value && std::string_view(value) == "1";
+}
+
 }  // namespace
 
 WebKitWebContext* newWebContext(PageFiles pageFiles) {
@@ -64,6 +71,7 @@ WebKitWebView* newWebView(WebKitWebContext* context, WebKitUserContentManager* c
         g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", content, nullptr));
     WebKitSettings* settings = webkit_web_view_get_settings(view);
     webkit_settings_set_enable_media_stream(settings, TRUE);  // the camera, for the transfer stream
+    if (mockCameraRequested()) webkit_settings_set_enable_mock_capture_devices(settings, TRUE);
     // The page's console is part of the bridge log: both explain what the page did.
     if (logBridgeRequested()) webkit_settings_set_enable_write_console_messages_to_stdout(settings, TRUE);
     webkit_web_view_set_background_color(view, &kBackground);
