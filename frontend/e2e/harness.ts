@@ -59,6 +59,8 @@ export interface FenrowServer {
   origin: string;
   port: number;
   token: string;
+  /** The server's process id, for reading its memory from /proc. */
+  pid: number;
   configHome: string;
   cacheHome: string;
   dataHome: string;
@@ -133,6 +135,7 @@ export async function startServer(options: ServerOptions = {}): Promise<FenrowSe
     origin,
     port,
     token,
+    pid: child.pid!,
     configHome,
     cacheHome,
     dataHome,
