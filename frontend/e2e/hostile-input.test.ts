@@ -43,7 +43,7 @@ describe("requests fenrow --serve refuses", () => {
     const host = `127.0.0.1:${server.port}`;
     const bearer = `Bearer ${server.token}`;
     const write = JSON.stringify(["EUR"]);
-    const cases = [
+    const cases: Array<{ name: string; headers: Record<string, string>; body: string; status: number; query?: string }> = [
       { name: "no token", headers: { Host: host }, body: write, status: 401 },
       { name: "a wrong token", headers: { Host: host, Authorization: `Bearer ${"f".repeat(64)}` }, body: write, status: 401 },
       { name: "the token as a query", headers: { Host: host }, body: write, status: 401, query: `?token=${server.token}` },
