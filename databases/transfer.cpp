@@ -7,8 +7,10 @@
 #include <cctype>
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -92,16 +94,45 @@ struct CreatedFile {
     int fd;
 };
 
-// Creates "{base}-{stamp}.db", or the first free "{base}-{stamp}-{n}.db" from
-// n = 2 on. Creation is exclusive, so an existing file is never replaced.
-Result<CreatedFile> createReceivedFile(const std::string& folder, const std::string& base, const std::string& stamp) {
+// A received database is written under a hidden name that the catalogue does
+// not list and only takes its listed name once whole, so a process killed in
+// the middle leaves no half-written database among the household's.
+constexpr std::string_view kPartialPrefix = ".incoming-";
+// No import writes for this long; a partial file this old was left by a
+// process that died and is only taking up space.
+constexpr auto kStalePartialAge = std::chrono::hours(1);
+
+Result<CreatedFile> createPartialFile(const std::string& folder) {
+    std::string path = joinPath(folder, fmt::format("{}{}.partial", kPartialPrefix, newUuid()));
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) return fail("open " + path + ": " + std::strerror(errno));
+    return CreatedFile{path, fd};
+}
+
+void removeStalePartialFiles(const std::string& folder) {
+    std::error_code error;
+    auto oldest = std::filesystem::file_time_type::clock::now() - kStalePartialAge;
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        if (!it->path().filename().string().starts_with(kPartialPrefix)) continue;
+        std::error_code ignored;
+        if (it->last_write_time(ignored) < oldest) std::filesystem::remove(it->path(), ignored);
+    }
+}
+
+// Gives the whole file "{base}-{stamp}.db", or the first free
+// "{base}-{stamp}-{n}.db" from n = 2 on, and answers that path. A hard link
+// never replaces an existing file, and the name appears at once with every byte.
+Result<std::string> publishReceivedFile(const std::string& partial, const std::string& folder,
+                                        const std::string& base, const std::string& stamp) {
     for (int counter = 1;; ++counter) {
         std::string name = counter == 1 ? fmt::format("{}-{}.db", base, stamp)
                                          : fmt::format("{}-{}-{}.db", base, stamp, counter);
         std::string path = joinPath(folder, name);
-        int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd >= 0) return CreatedFile{path, fd};
-        if (errno != EEXIST) return fail("open " + path + ": " + std::strerror(errno));
+        if (::link(partial.c_str(), path.c_str()) == 0) {
+            ::unlink(partial.c_str());
+            return path;
+        }
+        if (errno != EEXIST) return fail("link " + path + ": " + std::strerror(errno));
     }
 }
 
@@ -214,7 +245,8 @@ Result<DatabaseInfo> importTransfer(std::string_view base64, const CataloguePlac
     if (auto made = makeFolder(folder); !made) return fail(made.error());
     std::string base = safeFileBase(checked->header.source);
     if (base.empty()) base = "received";
-    auto created = createReceivedFile(folder, base, importStamp(now));
+    removeStalePartialFiles(folder);
+    auto created = createPartialFile(folder);
     if (!created) return fail(created.error());
     RemoveOnExit removeUnlessDone(created->path);
 
@@ -229,10 +261,14 @@ Result<DatabaseInfo> importTransfer(std::string_view base64, const CataloguePlac
     if (auto closed = file.close(); !closed) return fail("write " + created->path + ": " + closed.error());
 
     if (auto stamped = stampReceived(created->path, checked->header, now); !stamped) return fail(stamped.error());
-    auto described = describeDatabase(created->path, places);
+    auto published = publishReceivedFile(created->path, folder, base, importStamp(now));
+    if (!published) return fail(published.error());
+    removeUnlessDone.keep();  // its hidden name is gone
+    RemoveOnExit removeListedUnlessDone(*published);
+    auto described = describeDatabase(*published, places);
     if (!described) return fail(described.error());
-    removeUnlessDone.keep();
-    logf("transfer: imported {} from {}", created->path, checked->header.source);
+    removeListedUnlessDone.keep();
+    logf("transfer: imported {} from {}", *published, checked->header.source);
     return described;
 }
 

@@ -8,7 +8,8 @@
 // household gives the same plan), so from either state the finished change
 // lands on the state the killed one was heading for.
 import { execFileSync } from "node:child_process";
-import { existsSync, readFileSync } from "node:fs";
+import { randomBytes } from "node:crypto";
+import { existsSync, readdirSync, readFileSync } from "node:fs";
 import { mkdtemp, rm } from "node:fs/promises";
 import os from "node:os";
 import path from "node:path";
@@ -36,8 +37,10 @@ interface Change {
   setUp(server: FenrowServer): Promise<void>;
   /** Makes the household differ from what the change last saw, so that it has work to do. */
   prepare(server: FenrowServer, round: number): Promise<void>;
-  /** The change; run again with the same round it finishes what a killed run began. */
+  /** The change; run again with the same round it finishes what a killed run began, unless afterOf says where it leads. */
   run(server: FenrowServer, round: number): Promise<unknown>;
+  /** For a change that adds each time it runs: the state it leads to from this one. */
+  afterOf?(before: string, round: number): string;
   /** What the change touches, read from the files alone. */
   state(server: FenrowServer): string;
   /** The database files the change may write. */
@@ -56,6 +59,41 @@ const addWeeklyBill = async (server: FenrowServer, round: number) => {
 };
 
 const secondDatabase = (server: FenrowServer) => path.join(path.dirname(server.dbPath), "second.db");
+
+// Entries and attachments as stored: how many entries, then the attachments' names.
+const ENTRY_STATE =
+  "SELECT (SELECT count(*) FROM negotiation_entries) || '|' ||" +
+  " coalesce((SELECT group_concat(name, ',') FROM (SELECT name FROM negotiation_attachments ORDER BY name)), '')";
+
+const ATTACHMENTS_PER_ENTRY = 3;
+let collectorId = "";
+
+function entryWithAttachments(round: number, text = `round ${round} `.repeat(80_000)): unknown[] {
+  const entry = {
+    id: "", negotiationId: collectorId, accountId: "", date: "2026-03-02", direction: "them", channel: "letter", summary: `Round ${round}`,
+    offerAmount: 0, offerPayments: 0, offerStatus: "", deadline: "", deadlineLabel: "", deadlineDone: false, createdAt: "", attachments: [],
+  };
+  // About a megabyte each, so writing them takes a while.
+  const scan = Buffer.from(text).toString("base64");
+  const added = Array.from({ length: ATTACHMENTS_PER_ENTRY }, (_, k) => ({ name: `r${round}-${k}.txt`, mime: "text/plain", data: scan, thumb: "" }));
+  return [entry, added, []];
+}
+
+async function addCollector(server: FenrowServer): Promise<void> {
+  await server.call("SaveToolSettings", [false, false, false, false, true]);
+  const [record] = (await server.call("SaveNegotiation", [
+    {
+      id: "", collector: "Acme Recovery", person: "Ann Lee", reference: "", originalCreditor: "", claimed: 0, status: "open", nextStep: "",
+      phone: "", email: "", address: "", notes: "", createdAt: "", updatedAt: "", entries: [], accounts: [],
+    },
+  ])) as Array<{ id: string }>;
+  collectorId = record.id;
+}
+
+const receivedFolder = (server: FenrowServer) => path.join(path.dirname(server.dbPath), "received");
+const receivedFiles = (server: FenrowServer) =>
+  existsSync(receivedFolder(server)) ? readdirSync(receivedFolder(server)).filter((name) => name.endsWith(".db")).map((name) => path.join(receivedFolder(server), name)) : [];
+let transferPackage = "";
 
 const CHANGES: Change[] = [
   {
@@ -90,6 +128,37 @@ const CHANGES: Change[] = [
     },
     files: (server) => [server.dbPath, secondDatabase(server)],
   },
+  {
+    name: "entry save with attachments",
+    setUp: addCollector,
+    prepare: async () => {},
+    run: (server, round) => server.call("SaveNegotiationEntry", entryWithAttachments(round)),
+    afterOf: (before, round) => {
+      const [entries, names] = before.split("|");
+      const added = Array.from({ length: ATTACHMENTS_PER_ENTRY }, (_, k) => `r${round}-${k}.txt`);
+      return `${Number(entries) + 1}|${[...(names ? names.split(",") : []), ...added].sort().join(",")}`;
+    },
+    state: (server) => sqlite(server.dbPath, ENTRY_STATE),
+    files: (server) => [server.dbPath],
+  },
+  {
+    // A received copy is listed with the household's databases: a kill may
+    // leave no file behind, never a part of one.
+    name: "import of a received database",
+    setUp: async (server) => {
+      // Scans that do not compress make a package that takes a while to write out.
+      await addCollector(server);
+      for (let round = 0; round < 2; round++) {
+        await server.call("SaveNegotiationEntry", entryWithAttachments(round, randomBytes(1_000_000).toString("hex")));
+      }
+      transferPackage = ((await server.call("PrepareTransfer")) as { data: string }).data;
+    },
+    prepare: async () => {},
+    run: (server) => server.call("ImportTransfer", [transferPackage]),
+    afterOf: (before) => String(Number(before) + 1),
+    state: (server) => String(receivedFiles(server).length),
+    files: (server) => [server.dbPath, ...receivedFiles(server)],
+  },
 ];
 
 describe("a Fenrow killed in the middle of a change", () => {
@@ -106,8 +175,8 @@ describe("a Fenrow killed in the middle of a change", () => {
     server = await startServer({ home });
     await change.setUp(server);
     let started = performance.now();
-    await change.run(server, 0);
-    await change.run(server, 1);
+    await change.run(server, -2);
+    await change.run(server, -1);
     const duration = (performance.now() - started) / 2;
 
     let pending: { before: string; killed: string; round: number } | undefined;
@@ -116,8 +185,14 @@ describe("a Fenrow killed in the middle of a change", () => {
       if (pending) {
         // This server opened the file again; finishing the change shows where
         // the killed one was heading.
-        await change.run(server, pending.round);
-        const after = change.state(server);
+        expect(await server.call("IsReady")).toBe(true);
+        let after: string;
+        if (change.afterOf) {
+          after = change.afterOf(pending.before, pending.round);
+        } else {
+          await change.run(server, pending.round);
+          after = change.state(server);
+        }
         expect([pending.before, after], `round ${pending.round}`).toContain(pending.killed);
         outcomes[pending.killed === pending.before ? "before" : "after"] += 1;
       }
@@ -126,7 +201,8 @@ describe("a Fenrow killed in the middle of a change", () => {
       await change.prepare(server, round);
       const before = change.state(server);
       const call = change.run(server, round).catch(() => undefined);
-      await new Promise((resolve) => setTimeout(resolve, Math.random() * duration));
+      // Rarely right away: a kill before the request arrives tells little.
+      await new Promise((resolve) => setTimeout(resolve, (0.2 + 0.8 * Math.random()) * duration));
       process.kill(server.pid, "SIGKILL");
       await Promise.all([server.exited, call]);
 
