@@ -18,12 +18,11 @@ cd "$(dirname "$0")/.."
 build_dir="$(cd "${1:-build}" && pwd)"
 
 if [ "${FENROW_SMOKE_INSIDE_XVFB:-}" != 1 ]; then
-  for tool in xvfb-run xauth identify import xwininfo xprop dbus-run-session; do
+  for tool in xvfb-run xauth identify import xwininfo xprop dbus-daemon; do
     command -v "$tool" >/dev/null || { echo "window smoke test: $tool is missing (scripts/setup installs it)" >&2; exit 1; }
   done
   export FENROW_SMOKE_INSIDE_XVFB=1
-  # A session bus of its own, so the single-window check has one to register on.
-  exec xvfb-run -a -s "-screen 0 1440x900x24 -nolisten tcp" dbus-run-session -- "$0" "$build_dir"
+  exec xvfb-run -a -s "-screen 0 1440x900x24 -nolisten tcp" "$0" "$build_dir"
 fi
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/fenrow-window-XXXXXX")"
@@ -105,6 +104,12 @@ printf '%s\n' https://example.org/link https://example.org/runtime > "$work/open
 diff -u "$work/opened.expected" "$work/opened.sorted" || fail "xdg-open was asked to open something else"
 
 echo "== Fenrow's window: page drawn, bridge answered, shutdown hook run"
+# A session bus of its own for Fenrow, so the single-window check has one to
+# register on. The probe runs without one: a bus makes WebKit's sandboxed
+# web process look for desktop portals that a bare Xvfb session lacks.
+{ read -r DBUS_SESSION_BUS_ADDRESS; read -r bus_pid; } < <(dbus-daemon --session --fork --print-address=1 --print-pid=1)
+export DBUS_SESSION_BUS_ADDRESS
+pids+=("$bus_pid")
 opened="$XDG_CACHE_HOME/Fenrow/opened"
 mkdir -p "$opened" && echo left over > "$opened/from-last-run.txt"
 "$build_dir/fenrow" > "$work/fenrow.out" 2> "$work/fenrow.log" &
