@@ -3,6 +3,7 @@
 // exception escaping a call is a bug: a malformed call must get an error.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <string_view>
 
 #include "app/app.hpp"
@@ -10,8 +11,18 @@
 
 namespace {
 
+// Operations that write the signature or an opened copy keep to a folder of
+// the run's own, never the user's configuration.
+void useThrowAwayFolders() {
+    char folder[] = "/tmp/fenrow-fuzz-XXXXXX";
+    if (::mkdtemp(folder) == nullptr) std::abort();
+    ::setenv("XDG_CONFIG_HOME", folder, 1);
+    ::setenv("XDG_CACHE_HOME", folder, 1);
+}
+
 fenrow::App& fuzzedApp() {
     static fenrow::App* app = [] {
+        useThrowAwayFolders();
         auto* created = new fenrow::App();
         if (auto opened = fenrow::openDBAt(":memory:")) created->useDatabase(*opened);
         return created;
@@ -39,8 +50,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto newline = input.find('\n');
     if (newline == std::string_view::npos) return 0;
     std::string_view operation = input.substr(0, newline);
-    // Operations that end the process or touch the user's files are not fuzzed.
-    if (operation == "RestartApp" || operation == "SetDatabasePath" || operation == "SaveWindowState") return 0;
+    // Operations that end the process, touch the user's files or start other
+    // programs are not fuzzed.
+    if (operation == "RestartApp" || operation == "SetDatabasePath" || operation == "SaveWindowState" ||
+        operation == "OpenNegotiationAttachment") {
+        return 0;
+    }
     if (isLongPlan(operation, input.substr(newline + 1))) return 0;
     // The catalogue's file operations have their own fuzz target (transfer_fuzz).
     if (operation == "SwitchDatabase" || operation == "DeleteDatabase" || operation == "ImportTransfer" ||
