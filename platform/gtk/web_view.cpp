@@ -64,6 +64,8 @@ WebKitWebView* newWebView(WebKitWebContext* context, WebKitUserContentManager* c
         g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", content, nullptr));
     WebKitSettings* settings = webkit_web_view_get_settings(view);
     webkit_settings_set_enable_media_stream(settings, TRUE);  // the camera, for the transfer stream
+    // One page that never navigates away has no use for a back-forward cache.
+    webkit_settings_set_enable_page_cache(settings, FALSE);
     // The page's console is part of the bridge log: both explain what the page did.
     if (logBridgeRequested()) webkit_settings_set_enable_write_console_messages_to_stdout(settings, TRUE);
     webkit_web_view_set_background_color(view, &kBackground);

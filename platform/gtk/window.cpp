@@ -132,9 +132,10 @@ void showUntilClosed(App& app, WindowShell& shell, const WindowState& state, Pag
     g_signal_connect(window.view, "web-process-terminated", G_CALLBACK(onWebProcessEnded), &window);
     g_signal_connect(window.view, "close", G_CALLBACK(onPageClosed), &window);
 
-    // The page's processes start while the window is being built.
-    app.startup(&shell);
+    // The page's processes start while the database opens and the window is
+    // built: the page's first call waits for the main loop, which runs after both.
     webkit_web_view_load_uri(window.view, kAppPageUri);
+    app.startup(&shell);
 
     window.widget = newWindow(state);
     setWindowIcon(window.widget, pageFiles);
