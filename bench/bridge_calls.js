@@ -2,19 +2,30 @@
 // Defines window.measureBridge(), which resolves with milliseconds per call:
 // 1,000 IsReady calls one after another, then 200 reads of a list of 1,000
 // expenses (added first where the database has fewer).
+//
+// Some engines round performance.now() to a whole millisecond, too coarse for
+// a call that takes a fraction of one. So the median comes from calls timed
+// in runs of ten (each run's time divided by ten), and the 99th percentile,
+// where a slow call stands out, from each call timed alone.
 (() => {
+  const RUN = 10;
   const percentile = (values, share) => {
     const sorted = [...values].sort((a, b) => a - b);
     return sorted[Math.min(sorted.length - 1, Math.max(0, Math.ceil(share * sorted.length) - 1))];
   };
   const timeCalls = async (count, call) => {
-    const times = [];
-    for (let n = 0; n < count; n++) {
-      const started = performance.now();
-      await call();
-      times.push(performance.now() - started);
+    const single = [];
+    const perCallInRuns = [];
+    for (let run = 0; run < count / RUN; run++) {
+      const runStarted = performance.now();
+      for (let n = 0; n < RUN; n++) {
+        const started = performance.now();
+        await call();
+        single.push(performance.now() - started);
+      }
+      perCallInRuns.push((performance.now() - runStarted) / RUN);
     }
-    return { p50: percentile(times, 0.5), p99: percentile(times, 0.99) };
+    return { p50: percentile(perCallInRuns, 0.5), p99: percentile(single, 0.99) };
   };
   window.measureBridge = async () => {
     const bridge = window.fenrowBridge;

@@ -1,7 +1,9 @@
 // The floor for the native window's start and memory: a bare GTK window
 // holding a WebKit web view that loads a one-line page, which posts one
 // message. It prints "ready" on stderr when the message arrives and closes on
-// SIGTERM. It sets the same WebKit environment defaults as Fenrow's window.
+// SIGTERM. Like Fenrow's window it sets WebKit's environment defaults and runs
+// the page's process in WebKit's sandbox, which a program showing its own
+// page keeps and so is part of the floor.
 #include <glib-unix.h>
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
@@ -34,6 +36,7 @@ int main() {
         std::fprintf(stderr, "window_floor: cannot open a display\n");
         return 1;
     }
+    webkit_web_context_set_sandbox_enabled(webkit_web_context_get_default(), TRUE);
     WebKitUserContentManager* content = webkit_user_content_manager_new();
     g_signal_connect(content, "script-message-received::ready", G_CALLBACK(onReady), nullptr);
     webkit_user_content_manager_register_script_message_handler(content, "ready");

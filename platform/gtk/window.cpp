@@ -31,13 +31,14 @@ void paintWindowBackground(GtkWidget* window) {
     g_object_unref(css);
 }
 
-// The page's logo becomes the window's icon; without it (or without GDK's SVG
-// loader) the desktop shows its default.
+// The page's logo becomes the window's icon; without it the desktop shows its
+// default. The logo is read as a PNG drawn from logo.svg beforehand
+// (rsvg-convert -w 128 -h 128 logo.svg -o logo-128.png): GDK's SVG loader
+// would map the whole SVG renderer into the process for one small picture.
 void setWindowIcon(GtkWidget* window, const PageFiles& pageFiles) {
-    const Asset* logo = pageFiles("assets/logo.svg");
+    const Asset* logo = pageFiles("assets/logo-128.png");
     if (!logo) return;
     GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
-    gdk_pixbuf_loader_set_size(loader, 128, 128);
     bool loaded = gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(logo->bytes.data()),
                                           logo->bytes.size(), nullptr);
     loaded = gdk_pixbuf_loader_close(loader, nullptr) && loaded;
