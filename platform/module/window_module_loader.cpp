@@ -26,9 +26,9 @@ std::vector<std::filesystem::path> moduleCandidates() {
 }
 
 Result<const WindowModule*> loadFrom(const std::filesystem::path& file) {
-    // RTLD_NOW: a module that does not fit this program fails here, with a
-    // reason, rather than later at its first call.
-    void* handle = ::dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+    // Lazy binding, as for a library linked in: binding every symbol of
+    // WebKit and GTK up front would cost more than the rest of the loading.
+    void* handle = ::dlopen(file.c_str(), RTLD_LAZY | RTLD_LOCAL);
     if (!handle) return fail("cannot load the window module: " + std::string(::dlerror()));
     auto* entry = reinterpret_cast<const WindowModule* (*)()>(::dlsym(handle, kWindowModuleEntry));
     if (!entry) return fail("cannot load the window module: " + file.string() + " has no entry point");
