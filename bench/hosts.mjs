@@ -5,8 +5,9 @@
 //
 //   serveFirstAnswer: `fenrow --serve` from process start to its first answered
 //     call, against bench_serve_floor (a bare cpp-httplib server);
-//   windowStart, windowMemory: the native window from process start to IsReady
-//     true in the page, and the process tree's PSS a moment later, against
+//   windowStart, windowMemory, windowPrivateMemory: the native window from
+//     process start to IsReady true in the page, and the process tree's PSS
+//     and private memory a moment later, against
 //     bench_window_floor (a bare GTK + WebKitGTK window posting one message);
 //   bridgeWindow, bridgeServe: bench/bridge_calls.js in the page of each host.
 //
@@ -173,18 +174,23 @@ function processTree(root) {
   return tree;
 }
 
-// Proportional set size of the process tree, in MiB.
-function treePssMiB(root) {
-  let kib = 0;
+// The process tree's memory in MiB: its proportional set size (shared pages
+// divided among the processes mapping them), and its private pages alone,
+// which other programs using the same libraries cannot change.
+function treeMemoryMiB(root) {
+  const field = (rollup, name) => Number(new RegExp(`^${name}:\\s+(\\d+) kB`, "m").exec(rollup)?.[1] ?? 0);
+  let pss = 0;
+  let private_ = 0;
   for (const pid of processTree(root)) {
     try {
-      const match = /^Pss:\s+(\d+) kB/m.exec(readFileSync(`/proc/${pid}/smaps_rollup`, "utf8"));
-      if (match) kib += Number(match[1]);
+      const rollup = readFileSync(`/proc/${pid}/smaps_rollup`, "utf8");
+      pss += field(rollup, "Pss");
+      private_ += field(rollup, "Private_Clean") + field(rollup, "Private_Dirty");
     } catch {
       // the process ended meanwhile
     }
   }
-  return kib / 1024;
+  return { pssMiB: pss / 1024, privateMiB: private_ / 1024 };
 }
 
 // Process start to the ready line on stderr, and the tree's memory once settled.
@@ -195,7 +201,7 @@ async function windowStart(executable, readyLine, env) {
     await lineFrom(child, child.stderr, (line) => line.includes(readyLine));
     const ms = msSince(started);
     await sleep(SETTLE_MS);
-    return { ms, pssMiB: treePssMiB(child.pid) };
+    return { ms, ...treeMemoryMiB(child.pid) };
   } finally {
     await stop(child);
   }
@@ -280,6 +286,10 @@ try {
     windowMemory: {
       subject: median(window.subjectRuns.map((run) => run.pssMiB)),
       floor: median(window.floorRuns.map((run) => run.pssMiB)),
+    },
+    windowPrivateMemory: {
+      subject: median(window.subjectRuns.map((run) => run.privateMiB)),
+      floor: median(window.floorRuns.map((run) => run.privateMiB)),
     },
     bridgeWindow: await bridgeInWindow(),
     bridgeServe: await bridgeInBrowser(),

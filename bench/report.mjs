@@ -23,6 +23,7 @@ function limitRow(name, ms, limit) {
 ratioRow("browser mode: start to first answer", "ms", hosts.serveFirstAnswer, 2);
 ratioRow("window: start to IsReady true", "ms", hosts.windowStart, 1.05);
 ratioRow("window: process tree PSS", "MiB", hosts.windowMemory, 1.05);
+ratioRow("window: process tree private", "MiB", hosts.windowPrivateMemory, 1.05);
 for (const [host, figures] of [["window", hosts.bridgeWindow], ["browser", hosts.bridgeServe]]) {
   limitRow(`bridge (${host}): IsReady p50`, figures.isReady.p50, 0.5);
   limitRow(`bridge (${host}): IsReady p99`, figures.isReady.p99, 2);

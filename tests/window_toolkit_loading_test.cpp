@@ -171,7 +171,9 @@ TEST_F(WindowToolkitLoading, TheWindowModuleIsFoundBesideTheProgramOrInstalled) 
             std::filesystem::create_directories(folder);
             std::filesystem::copy_file(FENROW_WINDOW_MODULE, folder / "fenrow-window.so");
         }
-        Started program = start((bin / "fenrow").string(), {}, {"DISPLAY=", "WAYLAND_DISPLAY="});
+        // Binding every symbol at load shows at once a module that needs
+        // something of the backend the program does not carry.
+        Started program = start((bin / "fenrow").string(), {}, {"DISPLAY=", "WAYLAND_DISPLAY=", "LD_BIND_NOW=1"});
         ASSERT_GT(program.pid, 0) << layout.name;
         const std::string output = readAll(program.output);
         ::close(program.output);
