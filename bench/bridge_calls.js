@@ -29,6 +29,7 @@
   };
   window.measureBridge = async () => {
     const bridge = window.fenrowBridge;
+    while ((await bridge.call("IsReady", [])) !== true) await new Promise((resolve) => setTimeout(resolve, 10));
     const isReady = await timeCalls(1000, () => bridge.call("IsReady", []));
     const existing = (await bridge.call("GetExpenses", [])).length;
     for (let n = existing; n < 1000; n++) {

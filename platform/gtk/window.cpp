@@ -8,6 +8,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <thread>
 
 #include "platform/gtk/bridge_channel.hpp"
 #include "platform/gtk/gobject_ref.hpp"
@@ -133,10 +134,12 @@ void showUntilClosed(App& app, WindowShell& shell, const WindowState& state, Pag
     g_signal_connect(window.view, "web-process-terminated", G_CALLBACK(onWebProcessEnded), &window);
     g_signal_connect(window.view, "close", G_CALLBACK(onPageClosed), &window);
 
-    // The page's processes start while the database opens and the window is
-    // built: the page's first call waits for the main loop, which runs after both.
+    // The page's processes start first. The database opens on a thread of its
+    // own meanwhile, so that the main loop can serve those processes from the
+    // start: the page asks IsReady, answered true once the file is open,
+    // before it asks anything else.
     webkit_web_view_load_uri(window.view, kAppPageUri);
-    app.startup(&shell);
+    std::thread opening([&app, &shell] { app.startup(&shell); });
 
     window.widget = newWindow(state);
     setWindowIcon(window.widget, pageFiles);
@@ -151,6 +154,7 @@ void showUntilClosed(App& app, WindowShell& shell, const WindowState& state, Pag
 
     gtk_widget_show_all(window.widget);
     g_main_loop_run(loop);
+    opening.join();
 
     for (guint source : stopSources) g_source_remove(source);
     shell.close();
