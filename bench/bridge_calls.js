@@ -27,10 +27,15 @@
     }
     return { p50: percentile(perCallInRuns, 0.5), p99: percentile(single, 0.99) };
   };
+  // 1,000 IsReady calls, once the backend is ready; also the whole measure of
+  // a floor page whose bridge only answers IsReady.
+  window.measureIsReady = async (bridge = window.fenrowBridge) => {
+    while ((await bridge.call("IsReady", [])) !== true) await new Promise((resolve) => setTimeout(resolve, 10));
+    return timeCalls(1000, () => bridge.call("IsReady", []));
+  };
   window.measureBridge = async () => {
     const bridge = window.fenrowBridge;
-    while ((await bridge.call("IsReady", [])) !== true) await new Promise((resolve) => setTimeout(resolve, 10));
-    const isReady = await timeCalls(1000, () => bridge.call("IsReady", []));
+    const isReady = await window.measureIsReady(bridge);
     const existing = (await bridge.call("GetExpenses", [])).length;
     for (let n = existing; n < 1000; n++) {
       await bridge.call("AddExpense", [`Bill ${n}`, 10 + (n % 90), "monthly", 1 + (n % 28), 0, []]);

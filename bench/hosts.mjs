@@ -9,7 +9,8 @@
 //     process start to IsReady true in the page, and the process tree's PSS
 //     and private memory a moment later, against
 //     bench_window_floor (a bare GTK + WebKitGTK window posting one message);
-//   bridgeWindow, bridgeServe: bench/bridge_calls.js in the page of each host.
+//   bridgeWindow, bridgeServe: bench/bridge_calls.js in the page of each host;
+//     in the browser also its IsReady loop against bench_serve_floor.
 //
 // Both hosts start on a realistic household (20 expenses, 3 incomes, 2 cards,
 // 2 loans, a 6-period weekly plan) made beforehand.
@@ -232,6 +233,24 @@ async function bridgeInWindow() {
   return { isReady: percentiles(figures.isReady), expenses: percentiles(figures.expenses) };
 }
 
+// The floor of a browser bridge call: the same fetch, with nothing else
+// around it, answered by bench_serve_floor.
+async function floorBridgeInBrowser(browser) {
+  const { child, address } = await startServer(program("bench_serve_floor"), [], homeEnvironment("floor"));
+  try {
+    const page = await browser.newPage();
+    await page.goto(address);  // its 404 page: the origin is what counts
+    await page.evaluate(readFileSync(bridgeScript, "utf8"));
+    return await page.evaluate(() => {
+      const call = async (operation, args) =>
+        (await fetch(`/api/${operation}`, { method: "POST", body: JSON.stringify(args), cache: "no-store" })).json();
+      return window.measureIsReady({ call });
+    });
+  } finally {
+    await stop(child);
+  }
+}
+
 async function bridgeInBrowser() {
   const env = homeEnvironment("bridge-serve");
   const browser = await chromium.launch({
@@ -239,6 +258,7 @@ async function bridgeInBrowser() {
     headless: true,
     args: ["--no-sandbox", "--disable-gpu", "--no-first-run", "--disable-background-networking"],
   });
+  const floor = await floorBridgeInBrowser(browser);
   const { child, address } = await startServer(program("fenrow"), ["--serve"], env);
   try {
     const page = await browser.newPage();
@@ -250,7 +270,7 @@ async function bridgeInBrowser() {
     await sleep(SETTLE_MS);  // the page's own start-up loads are done
     await page.evaluate(readFileSync(bridgeScript, "utf8"));
     const figures = await page.evaluate(() => window.measureBridge());
-    return { isReady: percentiles(figures.isReady), expenses: percentiles(figures.expenses) };
+    return { isReady: percentiles(figures.isReady), expenses: percentiles(figures.expenses), floorIsReady: floor };
   } finally {
     await stop(child);
     await browser.close();

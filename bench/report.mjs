@@ -15,9 +15,10 @@ function ratioRow(name, unit, { subject, floor }, maxRatio) {
   rows.push([name, `${subject.toFixed(1)} ${unit}`, `${floor.toFixed(1)} ${unit}`, `${ratio.toFixed(2)}×`,
     `≤ ${maxRatio}×`, ratio <= maxRatio]);
 }
-// A figure with an absolute target and no floor.
-function limitRow(name, ms, limit) {
-  rows.push([name, `${ms.toFixed(3)} ms`, "", "", `≤ ${limit} ms`, ms <= limit]);
+// A figure with an absolute target, and a floor to compare with where there is one.
+function limitRow(name, ms, limit, floor) {
+  const beside = floor === undefined ? ["", ""] : [`${floor.toFixed(3)} ms`, `${(ms / floor).toFixed(2)}×`];
+  rows.push([name, `${ms.toFixed(3)} ms`, ...beside, `≤ ${limit} ms`, ms <= limit]);
 }
 
 ratioRow("browser mode: start to first answer", "ms", hosts.serveFirstAnswer, 2);
@@ -25,8 +26,8 @@ ratioRow("window: start to IsReady true", "ms", hosts.windowStart, 1.05);
 ratioRow("window: process tree PSS", "MiB", hosts.windowMemory, 1.05);
 ratioRow("window: process tree private", "MiB", hosts.windowPrivateMemory, 1.05);
 for (const [host, figures] of [["window", hosts.bridgeWindow], ["browser", hosts.bridgeServe]]) {
-  limitRow(`bridge (${host}): IsReady p50`, figures.isReady.p50, 0.5);
-  limitRow(`bridge (${host}): IsReady p99`, figures.isReady.p99, 2);
+  limitRow(`bridge (${host}): IsReady p50`, figures.isReady.p50, 0.5, figures.floorIsReady?.p50);
+  limitRow(`bridge (${host}): IsReady p99`, figures.isReady.p99, 2, figures.floorIsReady?.p99);
   limitRow(`bridge (${host}): 1,000 expenses p50`, figures.expenses.p50, 5);
 }
 for (const [name, key] of [["plan generation: wall", "wall"], ["plan generation: CPU", "cpu"]]) {

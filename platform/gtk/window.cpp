@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "platform/gtk/bridge_channel.hpp"
+#include "platform/gtk/debug_log.hpp"
 #include "platform/gtk/gobject_ref.hpp"
 #include "platform/gtk/web_view.hpp"
 #include "platform/gtk/web_view_policies.hpp"
@@ -92,7 +93,9 @@ gboolean onStopSignal(gpointer data) {
 }
 
 void onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+    if (event == WEBKIT_LOAD_COMMITTED) logStartupMilestone("the page's first bytes arrived");
     if (event != WEBKIT_LOAD_FINISHED) return;
+    logStartupMilestone("the page loaded");
     auto* window = static_cast<Window*>(data);
     window->pageLoadedSinceCrash = true;
     window->app.installPrintHook();
@@ -139,7 +142,11 @@ void showUntilClosed(App& app, WindowShell& shell, const WindowState& state, Pag
     // start: the page asks IsReady, answered true once the file is open,
     // before it asks anything else.
     webkit_web_view_load_uri(window.view, kAppPageUri);
-    std::thread opening([&app, &shell] { app.startup(&shell); });
+    logStartupMilestone("the page requested");
+    std::thread opening([&app, &shell] {
+        app.startup(&shell);
+        logStartupMilestone("the database opened");
+    });
 
     window.widget = newWindow(state);
     setWindowIcon(window.widget, pageFiles);
@@ -153,6 +160,7 @@ void showUntilClosed(App& app, WindowShell& shell, const WindowState& state, Pag
                            g_unix_signal_add(SIGHUP, onStopSignal, &window)};
 
     gtk_widget_show_all(window.widget);
+    logStartupMilestone("the window shown");
     g_main_loop_run(loop);
     opening.join();
 
@@ -168,6 +176,7 @@ void showUntilClosed(App& app, WindowShell& shell, const WindowState& state, Pag
 }  // namespace
 
 int runWindow(App& app, const WindowState& state, PageFiles pageFiles) {
+    logStartupMilestone("the window's code loaded");
     applyWebKitDefaults();
     g_set_prgname("fenrow");
     g_set_application_name("Fenrow");
@@ -175,6 +184,7 @@ int runWindow(App& app, const WindowState& state, PageFiles pageFiles) {
         std::fprintf(stderr, "Error: cannot open a display for the window\n");
         return 1;
     }
+    logStartupMilestone("the display opened");
     WindowShell shell;
     showUntilClosed(app, shell, state, std::move(pageFiles));
     if (shell.restartRequested()) startAgain();
