@@ -239,7 +239,7 @@ async function floorBridgeInBrowser(browser) {
   const { child, address } = await startServer(program("bench_serve_floor"), [], homeEnvironment("floor"));
   try {
     const page = await browser.newPage();
-    await page.goto(address);  // its 404 page: the origin is what counts
+    await page.goto(address);
     await page.evaluate(readFileSync(bridgeScript, "utf8"));
     return await page.evaluate(() => {
       const call = async (operation, args) =>

@@ -1,7 +1,7 @@
 // The floor for browser mode's start: the least a cpp-httplib server on
 // loopback does before it answers a call. It prints its address the way
-// `fenrow --serve` does, answers POST /api/IsReady with true, and stops on
-// SIGTERM or SIGINT.
+// `fenrow --serve` does, answers POST /api/IsReady with true (and GET / with
+// an empty page, for the browser's bridge floor), and stops on SIGTERM or SIGINT.
 #include <httplib.h>
 
 #include <csignal>
@@ -16,6 +16,13 @@ int main() {
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
     httplib::Server server;
+    // Without it, Nagle's algorithm and delayed acknowledgements hold small
+    // answers back for tens of milliseconds: no floor a server should have.
+    server.set_tcp_nodelay(true);
+    // An empty page, so that a browser has an origin to call from.
+    server.Get("/", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content("<!doctype html><title>floor</title>", "text/html; charset=utf-8");
+    });
     server.Post("/api/IsReady", [](const httplib::Request&, httplib::Response& response) {
         response.set_content("true", "application/json; charset=utf-8");
     });
