@@ -29,12 +29,21 @@ void App::startup(Shell* shell) {
     shell_ = shell;
     clearOpenedAttachments();
     auto opened = openDB();
+    {
+        std::lock_guard guard(startupErrorLock_);
+        startupError_ = opened ? std::string() : opened.error();
+    }
     if (!opened) {
         logf("database: failed to open: {}", opened.error());
         return;
     }
     useDatabase(opened->database);
     logf("database: {}", opened->path);
+}
+
+std::string App::startupError() const {
+    std::lock_guard guard(startupErrorLock_);
+    return startupError_;
 }
 
 void App::installPrintHook() {}

@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "app/bridge.hpp"
@@ -46,6 +47,9 @@ public:
     BridgeReply call(std::string_view operation, std::string_view argumentsJson);
     static const Bridge<App>& bridge();
 
+    // Why the start-up hook opened no database; empty when it opened one.
+    std::string startupError() const;
+
     // Publishes an already opened database (start-up, switching, tests).
     void useDatabase(DatabasePtr database);
     DatabasePtr database() const { return slot_.get(); }
@@ -63,94 +67,94 @@ public:
 
     // General settings.
     PaydaySettings GetPaydaySettings();
-    PaydaySettings SavePaydaySettings(std::string frequency, int day1, int day2);
+    Result<PaydaySettings> SavePaydaySettings(std::string frequency, int day1, int day2);
     std::string GetCurrency();
-    std::string SetCurrency(std::string code);
+    Result<std::string> SetCurrency(std::string code);
     ToolSettings GetToolSettings();
-    ToolSettings SaveToolSettings(bool checks, bool paydown, bool hourlyRate, bool homeAffordability,
+    Result<ToolSettings> SaveToolSettings(bool checks, bool paydown, bool hourlyRate, bool homeAffordability,
                                   bool negotiations);
     bool GetTagVisibility();
-    bool SetTagVisibility(bool show);
+    Result<bool> SetTagVisibility(bool show);
     std::string GetStatementDismissed();
-    std::string SetStatementDismissed(std::string signature);
+    Result<std::string> SetStatementDismissed(std::string signature);
 
     // Plan: generating the pay-period plan and reading it back (app/app_plan.cpp).
-    PlanData GeneratePlan(int count);
+    Result<PlanData> GeneratePlan(int count);
     PlanData GetCurrentPlan();
 
     // Plan editing: single items changed by hand (app/app_plan_editing.cpp).
     // Each answers with the plan as GetCurrentPlan reads it afterwards.
-    PlanData TogglePlanItem(std::string id);
-    PlanData TogglePlanItemDisabled(std::string id);
-    PlanData EditPlanItem(std::string id, std::string name, double amount);
-    PlanData AddTemporaryPlanItem(int periodIdx, std::string kind, std::string name, double amount);
-    PlanData DeletePlanItem(std::string id);
-    PlanData MovePlanItem(std::string id, int targetPeriodIdx);
-    PlanData ReorderPlanItems(std::vector<std::string> ids);
-    PlanData AdoptLocalPlanMarks(std::vector<std::string> disabledIds, std::vector<int> modifiedPeriodIdxs,
+    Result<PlanData> TogglePlanItem(std::string id);
+    Result<PlanData> TogglePlanItemDisabled(std::string id);
+    Result<PlanData> EditPlanItem(std::string id, std::string name, double amount);
+    Result<PlanData> AddTemporaryPlanItem(int periodIdx, std::string kind, std::string name, double amount);
+    Result<PlanData> DeletePlanItem(std::string id);
+    Result<PlanData> MovePlanItem(std::string id, int targetPeriodIdx);
+    Result<PlanData> ReorderPlanItems(std::vector<std::string> ids);
+    Result<PlanData> AdoptLocalPlanMarks(std::vector<std::string> disabledIds, std::vector<int> modifiedPeriodIdxs,
                                  std::string statementDismissed);
 
     // Plan upkeep: periods rebuilt, added, archived and deleted (app/app_plan_upkeep.cpp).
     // Each answers with the plan as GetCurrentPlan reads it afterwards.
-    PlanData RegeneratePeriod(int periodIdx);
-    PlanData RegeneratePlan();
-    PlanData ExtendPlan(int count);
-    PlanData ArchivePeriod(int periodIdx);
-    PlanData DeletePeriod(int periodIdx);
+    Result<PlanData> RegeneratePeriod(int periodIdx);
+    Result<PlanData> RegeneratePlan();
+    Result<PlanData> ExtendPlan(int count);
+    Result<PlanData> ArchivePeriod(int periodIdx);
+    Result<PlanData> DeletePeriod(int periodIdx);
 
     // Expenses and tags (app/app_expenses.cpp).
     std::vector<Expense> GetExpenses();
-    std::vector<Expense> AddExpense(std::string name, double amount, std::string recurrence, int dueDay,
+    Result<std::vector<Expense>> AddExpense(std::string name, double amount, std::string recurrence, int dueDay,
                                     int dueMonth, std::vector<std::string> tagIDs);
-    std::vector<Expense> UpdateExpense(std::string id, std::string name, double amount, std::string recurrence,
+    Result<std::vector<Expense>> UpdateExpense(std::string id, std::string name, double amount, std::string recurrence,
                                        int dueDay, int dueMonth, std::vector<std::string> tagIDs);
-    std::vector<Expense> SetDueDay(std::string id, int dueDay);
-    std::vector<Expense> ToggleExpenseActive(std::string id);
-    std::vector<Expense> DeleteExpense(std::string id);
+    Result<std::vector<Expense>> SetDueDay(std::string id, int dueDay);
+    Result<std::vector<Expense>> ToggleExpenseActive(std::string id);
+    Result<std::vector<Expense>> DeleteExpense(std::string id);
     std::vector<Tag> GetTags();
-    std::vector<Tag> AddTag(std::string name, std::string color);
-    std::vector<Tag> UpdateTag(std::string id, std::string name, std::string color);
-    std::vector<Tag> DeleteTag(std::string id);
+    Result<std::vector<Tag>> AddTag(std::string name, std::string color);
+    Result<std::vector<Tag>> UpdateTag(std::string id, std::string name, std::string color);
+    Result<std::vector<Tag>> DeleteTag(std::string id);
 
     // Income (app/app_income.cpp).
     std::vector<Income> GetIncome();
-    std::vector<Income> AddIncome(std::string name, double amount, std::string recurrence, int dueDay,
+    Result<std::vector<Income>> AddIncome(std::string name, double amount, std::string recurrence, int dueDay,
                                   int dueMonth);
-    std::vector<Income> UpdateIncome(std::string id, std::string name, double amount, std::string recurrence,
+    Result<std::vector<Income>> UpdateIncome(std::string id, std::string name, double amount, std::string recurrence,
                                      int dueDay, int dueMonth);
-    std::vector<Income> SetIncomeDueDay(std::string id, int dueDay);
-    std::vector<Income> ToggleIncomeActive(std::string id);
-    std::vector<Income> DeleteIncome(std::string id);
+    Result<std::vector<Income>> SetIncomeDueDay(std::string id, int dueDay);
+    Result<std::vector<Income>> ToggleIncomeActive(std::string id);
+    Result<std::vector<Income>> DeleteIncome(std::string id);
 
     // Bank accounts (app/app_bank_accounts.cpp).
     std::vector<BankAccount> GetBankAccounts();
-    std::vector<BankAccount> AddBankAccount(std::string name, double balance);
-    std::vector<BankAccount> UpdateBankAccount(std::string id, std::string name, double balance);
-    std::vector<BankAccount> ToggleBankAccountActive(std::string id);
-    std::vector<BankAccount> DeleteBankAccount(std::string id);
+    Result<std::vector<BankAccount>> AddBankAccount(std::string name, double balance);
+    Result<std::vector<BankAccount>> UpdateBankAccount(std::string id, std::string name, double balance);
+    Result<std::vector<BankAccount>> ToggleBankAccountActive(std::string id);
+    Result<std::vector<BankAccount>> DeleteBankAccount(std::string id);
 
     // Credit cards (app/app_credit_cards.cpp).
     std::vector<CreditCard> GetCreditCards();
-    std::vector<CreditCard> AddCreditCard(std::string name, double limit, double balance, double apr,
+    Result<std::vector<CreditCard>> AddCreditCard(std::string name, double limit, double balance, double apr,
                                           double minPayment, double annualFee, int dueDay, int statementDay,
                                           int annualFeeMonth, int annualFeeDay);
-    std::vector<CreditCard> UpdateCreditCard(std::string id, std::string name, double limit, double balance,
+    Result<std::vector<CreditCard>> UpdateCreditCard(std::string id, std::string name, double limit, double balance,
                                              double apr, double minPayment, double annualFee, int dueDay,
                                              int statementDay, int annualFeeMonth, int annualFeeDay);
-    std::vector<CreditCard> ToggleCreditCardActive(std::string id);
-    std::vector<CreditCard> DeleteCreditCard(std::string id);
+    Result<std::vector<CreditCard>> ToggleCreditCardActive(std::string id);
+    Result<std::vector<CreditCard>> DeleteCreditCard(std::string id);
 
     // Loans (app/app_loans.cpp).
     std::vector<Loan> GetLoans();
-    std::vector<Loan> AddLoan(std::string name, std::string loanType, double balance, double apr, double minPayment,
+    Result<std::vector<Loan>> AddLoan(std::string name, std::string loanType, double balance, double apr, double minPayment,
                               int dueDay, int totalInstallments, int installmentsPaid, double paymentAmount,
                               std::string paymentFrequency);
-    std::vector<Loan> UpdateLoan(std::string id, std::string name, std::string loanType, double balance, double apr,
+    Result<std::vector<Loan>> UpdateLoan(std::string id, std::string name, std::string loanType, double balance, double apr,
                                  double minPayment, int dueDay, int totalInstallments, int installmentsPaid,
                                  double paymentAmount, std::string paymentFrequency);
-    std::vector<Loan> MarkInstallmentPaid(std::string id);
-    std::vector<Loan> ToggleLoanActive(std::string id);
-    std::vector<Loan> DeleteLoan(std::string id);
+    Result<std::vector<Loan>> MarkInstallmentPaid(std::string id);
+    Result<std::vector<Loan>> ToggleLoanActive(std::string id);
+    Result<std::vector<Loan>> DeleteLoan(std::string id);
 
     // Database catalogue and transfer (app/app_databases.cpp).
     std::vector<DatabaseInfo> ListDatabases();
@@ -165,14 +169,14 @@ public:
     // Debt negotiations: collectors with their accounts (app/app_negotiations.cpp).
     // Each answers the whole refreshed tree; failures are only logged.
     std::vector<Negotiation> GetNegotiations();
-    std::vector<Negotiation> SaveNegotiation(Negotiation negotiation);
-    std::vector<Negotiation> MergeNegotiations(std::string intoId, std::string fromId);
-    std::vector<Negotiation> DeleteNegotiation(std::string id);
+    Result<std::vector<Negotiation>> SaveNegotiation(Negotiation negotiation);
+    Result<std::vector<Negotiation>> MergeNegotiations(std::string intoId, std::string fromId);
+    Result<std::vector<Negotiation>> DeleteNegotiation(std::string id);
 
     // Timeline entries and attachments (app/app_negotiation_entries.cpp).
-    std::vector<Negotiation> SaveNegotiationEntry(NegotiationEntry entry, std::vector<NewNegotiationAttachment> added,
+    Result<std::vector<Negotiation>> SaveNegotiationEntry(NegotiationEntry entry, std::vector<NewNegotiationAttachment> added,
                                                   std::vector<std::string> removedIds);
-    std::vector<Negotiation> DeleteNegotiationEntry(std::string id);
+    Result<std::vector<Negotiation>> DeleteNegotiationEntry(std::string id);
     std::map<std::string, std::string> GetNegotiationThumbnails(std::string negotiationId);
     Result<NegotiationAttachmentFile> GetNegotiationAttachment(std::string id);
     Result<void> OpenNegotiationAttachment(std::string id);
@@ -181,26 +185,26 @@ public:
     // Letters and the sender's details (app/app_negotiation_letters.cpp).
     std::vector<NegotiationLetter> GetNegotiationLetters();
     Result<NegotiationLetter> SaveNegotiationLetter(NegotiationLetter letter);
-    std::vector<NegotiationLetter> DeleteNegotiationLetter(std::string id);
+    Result<std::vector<NegotiationLetter>> DeleteNegotiationLetter(std::string id);
     Result<NegotiationLetter> MarkNegotiationLetterSent(std::string id, std::string sentOn, std::string channel,
                                                         std::string sentText, bool addEntry);
     Result<NegotiationLetter> ReopenNegotiationLetter(std::string id);
     LetterSender GetLetterSender();
-    LetterSender SaveLetterSender(LetterSender sender);
+    Result<LetterSender> SaveLetterSender(LetterSender sender);
     // Check writer: settings, layout, signature and register (app/app_checks.cpp).
     CheckSettings GetCheckSettings();
-    CheckSettings SaveCheckSettings(CheckSettings settings);
+    Result<CheckSettings> SaveCheckSettings(CheckSettings settings);
     CheckLayout GetCheckLayout();
-    CheckLayout SaveCheckLayout(CheckLayout layout);
+    Result<CheckLayout> SaveCheckLayout(CheckLayout layout);
     std::string GetSignature();
     bool SaveSignature(std::string dataUrl);
     bool DeleteSignature();
     std::vector<Check> GetChecks();
-    std::vector<Check> SaveCheck(int checkNumber, std::string date, std::string payTo, std::string payeeAddress,
+    Result<std::vector<Check>> SaveCheck(int checkNumber, std::string date, std::string payTo, std::string payeeAddress,
                                  double amount, std::string memo);
-    std::vector<Check> UpdateCheck(std::string id, std::string date, std::string payTo, std::string payeeAddress,
+    Result<std::vector<Check>> UpdateCheck(std::string id, std::string date, std::string payTo, std::string payeeAddress,
                                    double amount, std::string memo);
-    std::vector<Check> DeleteCheck(std::string id);
+    Result<std::vector<Check>> DeleteCheck(std::string id);
 
     // The name the page proposed for the next print, normalised.
     std::string printFileName() const;
@@ -213,7 +217,18 @@ private:
         return fallback();
     }
 
+    // Runs a change on the open database as one transaction: either every
+    // write is kept and work's answer returned, or nothing is kept and the
+    // answer is an error the page shows. With no database open, answers fallback.
+    template <class Work, class Fallback>
+    auto withChange(Work&& work, Fallback&& fallback) -> ResultOf<std::invoke_result_t<Fallback>> {
+        if (auto db = slot_.get()) return db->change(std::forward<Work>(work));
+        return fallback();
+    }
+
     DatabaseSlot slot_;
+    mutable std::mutex startupErrorLock_;
+    std::string startupError_;
     // Switching and deleting take turns, so a file cannot be deleted while it
     // is being switched to, nor two switches open files at once.
     std::mutex catalogueLock_;

@@ -2,6 +2,7 @@
 // failure is logged and answered with the list as it now stands. Without an
 // open database every operation answers an empty list and changes nothing.
 #include "app/app.hpp"
+#include "app/input_limits.hpp"
 #include "records/bank_accounts.hpp"
 #include "util/log.hpp"
 
@@ -23,32 +24,34 @@ std::vector<BankAccount> App::GetBankAccounts() {
     return withDatabase([](Connection& db) { return readBankAccounts(db); }, noAccounts);
 }
 
-std::vector<BankAccount> App::AddBankAccount(std::string name, double balance) {
-    return withDatabase(
+Result<std::vector<BankAccount>> App::AddBankAccount(std::string name, double balance) {
+    if (auto refused = firstProblem({checkName(name), checkAmount("balance", balance)}); !refused) return fail(refused.error());
+    return withChange(
         [&](Connection& db) {
             return changeAccounts(db, "AddBankAccount", [&] { return insertBankAccount(db, name, balance); });
         },
         noAccounts);
 }
 
-std::vector<BankAccount> App::UpdateBankAccount(std::string id, std::string name, double balance) {
-    return withDatabase(
+Result<std::vector<BankAccount>> App::UpdateBankAccount(std::string id, std::string name, double balance) {
+    if (auto refused = firstProblem({checkName(name), checkAmount("balance", balance)}); !refused) return fail(refused.error());
+    return withChange(
         [&](Connection& db) {
             return changeAccounts(db, "UpdateBankAccount", [&] { return updateBankAccount(db, id, name, balance); });
         },
         noAccounts);
 }
 
-std::vector<BankAccount> App::ToggleBankAccountActive(std::string id) {
-    return withDatabase(
+Result<std::vector<BankAccount>> App::ToggleBankAccountActive(std::string id) {
+    return withChange(
         [&](Connection& db) {
             return changeAccounts(db, "ToggleBankAccountActive", [&] { return toggleBankAccountActive(db, id); });
         },
         noAccounts);
 }
 
-std::vector<BankAccount> App::DeleteBankAccount(std::string id) {
-    return withDatabase(
+Result<std::vector<BankAccount>> App::DeleteBankAccount(std::string id) {
+    return withChange(
         [&](Connection& db) {
             return changeAccounts(db, "DeleteBankAccount", [&] { return deleteBankAccount(db, id); });
         },

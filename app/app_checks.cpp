@@ -1,8 +1,10 @@
-// App's check-writer operations. None reports an error to the page: a
-// failure is logged and the operation answers what it can (the re-read list
-// or settings, the defaults, or false). Without an open database the getters
+// App's check-writer operations. Each change is one transaction: when a
+// write fails (another program holding the database past the busy timeout)
+// nothing is kept and the page is told; a refused value is logged and the
+// operation answers what is stored. Without an open database the getters
 // answer defaults and nothing is stored; the signature does not depend on one.
 #include "app/app.hpp"
+#include "app/input_limits.hpp"
 #include "app/signature_file.hpp"
 #include "util/log.hpp"
 
@@ -11,14 +13,20 @@ namespace {
 
 std::vector<Check> noChecks() { return {}; }
 
+Result<void> checkProblem(const std::string& payTo, const std::string& payeeAddress, double amount,
+                          const std::string& memo) {
+    return firstProblem({checkName(payTo), checkFreeText("address", payeeAddress), checkAmount("amount", amount),
+                         checkFreeText("memo", memo)});
+}
+
 }  // namespace
 
 CheckSettings App::GetCheckSettings() {
     return withDatabase([](Connection& db) { return readCheckSettings(db); }, [] { return CheckSettings{}; });
 }
 
-CheckSettings App::SaveCheckSettings(CheckSettings settings) {
-    return withDatabase(
+Result<CheckSettings> App::SaveCheckSettings(CheckSettings settings) {
+    return withChange(
         [&](Connection& db) {
             writeCheckSettings(db, settings);
             return readCheckSettings(db);
@@ -30,8 +38,8 @@ CheckLayout App::GetCheckLayout() {
     return withDatabase([](Connection& db) { return readCheckLayout(db); }, [] { return defaultCheckLayout(); });
 }
 
-CheckLayout App::SaveCheckLayout(CheckLayout layout) {
-    return withDatabase(
+Result<CheckLayout> App::SaveCheckLayout(CheckLayout layout) {
+    return withChange(
         [&](Connection& db) {
             if (auto written = writeCheckLayout(db, layout); !written) {
                 logf("SaveCheckLayout: {}", written.error());
@@ -52,9 +60,10 @@ std::vector<Check> App::GetChecks() {
     return withDatabase([](Connection& db) { return readChecks(db); }, noChecks);
 }
 
-std::vector<Check> App::SaveCheck(int checkNumber, std::string date, std::string payTo, std::string payeeAddress,
-                                  double amount, std::string memo) {
-    return withDatabase(
+Result<std::vector<Check>> App::SaveCheck(int checkNumber, std::string date, std::string payTo,
+                                          std::string payeeAddress, double amount, std::string memo) {
+    if (auto refused = checkProblem(payTo, payeeAddress, amount, memo); !refused) return fail(refused.error());
+    return withChange(
         [&](Connection& db) {
             CheckFields fields{date, payTo, payeeAddress, amount, memo};
             if (auto saved = insertCheck(db, checkNumber, fields, Clock::now()); !saved) {
@@ -68,9 +77,10 @@ std::vector<Check> App::SaveCheck(int checkNumber, std::string date, std::string
         noChecks);
 }
 
-std::vector<Check> App::UpdateCheck(std::string id, std::string date, std::string payTo, std::string payeeAddress,
-                                    double amount, std::string memo) {
-    return withDatabase(
+Result<std::vector<Check>> App::UpdateCheck(std::string id, std::string date, std::string payTo,
+                                            std::string payeeAddress, double amount, std::string memo) {
+    if (auto refused = checkProblem(payTo, payeeAddress, amount, memo); !refused) return fail(refused.error());
+    return withChange(
         [&](Connection& db) {
             if (auto updated = updateCheck(db, id, {date, payTo, payeeAddress, amount, memo}); !updated) {
                 logf("UpdateCheck: {}", updated.error());
@@ -80,8 +90,8 @@ std::vector<Check> App::UpdateCheck(std::string id, std::string date, std::strin
         noChecks);
 }
 
-std::vector<Check> App::DeleteCheck(std::string id) {
-    return withDatabase(
+Result<std::vector<Check>> App::DeleteCheck(std::string id) {
+    return withChange(
         [&](Connection& db) {
             (void)deleteCheck(db, id);
             return readChecks(db);

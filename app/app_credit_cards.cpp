@@ -4,6 +4,7 @@
 // list; a failure is logged and answered with the list as it now stands.
 // Without an open database every operation answers an empty list.
 #include "app/app.hpp"
+#include "app/input_limits.hpp"
 #include "plan/debt_sync.hpp"
 #include "records/credit_cards.hpp"
 #include "util/log.hpp"
@@ -44,10 +45,11 @@ std::vector<CreditCard> App::GetCreditCards() {
     return withDatabase([](Connection& db) { return readCreditCards(db); }, noCards);
 }
 
-std::vector<CreditCard> App::AddCreditCard(std::string name, double limit, double balance, double apr,
+Result<std::vector<CreditCard>> App::AddCreditCard(std::string name, double limit, double balance, double apr,
                                            double minPayment, double annualFee, int dueDay, int statementDay,
                                            int annualFeeMonth, int annualFeeDay) {
-    return withDatabase(
+    if (auto refused = firstProblem({checkName(name), checkAmount("limit", limit), checkAmount("balance", balance), checkAmount("APR", apr), checkAmount("minimum payment", minPayment), checkAmount("annual fee", annualFee)}); !refused) return fail(refused.error());
+    return withChange(
         [&](Connection& db) {
             auto id = insertCreditCard(db, cardValues("", name, limit, balance, apr, minPayment, annualFee, dueDay,
                                                       statementDay, annualFeeMonth, annualFeeDay));
@@ -62,10 +64,11 @@ std::vector<CreditCard> App::AddCreditCard(std::string name, double limit, doubl
         noCards);
 }
 
-std::vector<CreditCard> App::UpdateCreditCard(std::string id, std::string name, double limit, double balance,
+Result<std::vector<CreditCard>> App::UpdateCreditCard(std::string id, std::string name, double limit, double balance,
                                               double apr, double minPayment, double annualFee, int dueDay,
                                               int statementDay, int annualFeeMonth, int annualFeeDay) {
-    return withDatabase(
+    if (auto refused = firstProblem({checkName(name), checkAmount("limit", limit), checkAmount("balance", balance), checkAmount("APR", apr), checkAmount("minimum payment", minPayment), checkAmount("annual fee", annualFee)}); !refused) return fail(refused.error());
+    return withChange(
         [&](Connection& db) {
             const CreditCard before = findCard(readCreditCards(db), id);
             auto updated = updateCreditCard(db, cardValues(id, name, limit, balance, apr, minPayment, annualFee,
@@ -81,8 +84,8 @@ std::vector<CreditCard> App::UpdateCreditCard(std::string id, std::string name, 
         noCards);
 }
 
-std::vector<CreditCard> App::ToggleCreditCardActive(std::string id) {
-    return withDatabase(
+Result<std::vector<CreditCard>> App::ToggleCreditCardActive(std::string id) {
+    return withChange(
         [&](Connection& db) {
             if (auto toggled = toggleCreditCardActive(db, id); !toggled) {
                 logf("ToggleCreditCardActive: {}", toggled.error());
@@ -92,8 +95,8 @@ std::vector<CreditCard> App::ToggleCreditCardActive(std::string id) {
         noCards);
 }
 
-std::vector<CreditCard> App::DeleteCreditCard(std::string id) {
-    return withDatabase(
+Result<std::vector<CreditCard>> App::DeleteCreditCard(std::string id) {
+    return withChange(
         [&](Connection& db) {
             if (auto deleted = deleteCreditCard(db, id); !deleted) logf("DeleteCreditCard: {}", deleted.error());
             return readCreditCards(db);

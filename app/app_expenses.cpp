@@ -1,7 +1,9 @@
-// App's expense and tag operations. Each change answers with the fresh list;
-// a failure is logged and answered with the list as it now stands. Without
-// an open database every operation answers an empty list and changes nothing.
+// App's expense and tag operations. Each change runs as one transaction and
+// answers with the fresh list; a failed write is logged, undoes the whole
+// change and answers an error. Without an open database every operation
+// answers an empty list and changes nothing.
 #include "app/app.hpp"
+#include "app/input_limits.hpp"
 #include "records/expenses.hpp"
 #include "util/log.hpp"
 
@@ -17,37 +19,40 @@ std::vector<Expense> App::GetExpenses() {
     return withDatabase([](Connection& db) { return readExpenses(db); }, noExpenses);
 }
 
-std::vector<Expense> App::AddExpense(std::string name, double amount, std::string recurrence, int dueDay,
+Result<std::vector<Expense>> App::AddExpense(std::string name, double amount, std::string recurrence, int dueDay,
                                      int dueMonth, std::vector<std::string> tagIDs) {
-    return withDatabase(
+    if (auto refused = firstProblem({checkName(name), checkAmount("amount", amount)}); !refused) return fail(refused.error());
+    return withChange(
         [&](Connection& db) {
             auto id = insertExpense(db, name, amount, recurrence, dueDay, dueMonth);
             if (!id) {
                 logf("AddExpense: {}", id.error());
             } else {
-                (void)setExpenseTags(db, *id, tagIDs);  // tag links are best effort
+                // A failed link is noted on the connection and undoes the whole add.
+                (void)setExpenseTags(db, *id, tagIDs);
             }
             return readExpenses(db);
         },
         noExpenses);
 }
 
-std::vector<Expense> App::UpdateExpense(std::string id, std::string name, double amount, std::string recurrence,
+Result<std::vector<Expense>> App::UpdateExpense(std::string id, std::string name, double amount, std::string recurrence,
                                         int dueDay, int dueMonth, std::vector<std::string> tagIDs) {
-    return withDatabase(
+    if (auto refused = firstProblem({checkName(name), checkAmount("amount", amount)}); !refused) return fail(refused.error());
+    return withChange(
         [&](Connection& db) {
             if (auto updated = updateExpense(db, id, name, amount, recurrence, dueDay, dueMonth); !updated) {
                 logf("UpdateExpense: {}", updated.error());
+            } else {
+                (void)setExpenseTags(db, id, tagIDs);  // the row and its links are kept together or not at all
             }
-            // The chosen tags are saved even when the other fields could not be.
-            (void)setExpenseTags(db, id, tagIDs);
             return readExpenses(db);
         },
         noExpenses);
 }
 
-std::vector<Expense> App::SetDueDay(std::string id, int dueDay) {
-    return withDatabase(
+Result<std::vector<Expense>> App::SetDueDay(std::string id, int dueDay) {
+    return withChange(
         [&](Connection& db) {
             if (auto set = setExpenseDueDay(db, id, dueDay); !set) logf("SetDueDay: {}", set.error());
             return readExpenses(db);
@@ -55,8 +60,8 @@ std::vector<Expense> App::SetDueDay(std::string id, int dueDay) {
         noExpenses);
 }
 
-std::vector<Expense> App::ToggleExpenseActive(std::string id) {
-    return withDatabase(
+Result<std::vector<Expense>> App::ToggleExpenseActive(std::string id) {
+    return withChange(
         [&](Connection& db) {
             if (auto toggled = toggleExpenseActive(db, id); !toggled) {
                 logf("ToggleExpenseActive: {}", toggled.error());
@@ -66,8 +71,8 @@ std::vector<Expense> App::ToggleExpenseActive(std::string id) {
         noExpenses);
 }
 
-std::vector<Expense> App::DeleteExpense(std::string id) {
-    return withDatabase(
+Result<std::vector<Expense>> App::DeleteExpense(std::string id) {
+    return withChange(
         [&](Connection& db) {
             if (auto deleted = deleteExpense(db, id); !deleted) logf("DeleteExpense: {}", deleted.error());
             return readExpenses(db);
@@ -82,8 +87,9 @@ std::vector<Tag> App::GetTags() {
     return withDatabase([](Connection& db) { return readTags(db); }, noTags);
 }
 
-std::vector<Tag> App::AddTag(std::string name, std::string color) {
-    return withDatabase(
+Result<std::vector<Tag>> App::AddTag(std::string name, std::string color) {
+    if (auto refused = firstProblem({checkName(name, maxTagNameCharacters)}); !refused) return fail(refused.error());
+    return withChange(
         [&](Connection& db) {
             (void)insertTag(db, name, color);
             return readTags(db);
@@ -91,8 +97,9 @@ std::vector<Tag> App::AddTag(std::string name, std::string color) {
         noTags);
 }
 
-std::vector<Tag> App::UpdateTag(std::string id, std::string name, std::string color) {
-    return withDatabase(
+Result<std::vector<Tag>> App::UpdateTag(std::string id, std::string name, std::string color) {
+    if (auto refused = firstProblem({checkName(name, maxTagNameCharacters)}); !refused) return fail(refused.error());
+    return withChange(
         [&](Connection& db) {
             (void)updateTag(db, id, name, color);
             return readTags(db);
@@ -100,8 +107,8 @@ std::vector<Tag> App::UpdateTag(std::string id, std::string name, std::string co
         noTags);
 }
 
-std::vector<Tag> App::DeleteTag(std::string id) {
-    return withDatabase(
+Result<std::vector<Tag>> App::DeleteTag(std::string id) {
+    return withChange(
         [&](Connection& db) {
             (void)deleteTag(db, id);
             return readTags(db);

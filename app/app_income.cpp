@@ -2,6 +2,7 @@
 // is logged and answered with the list as it now stands. Without an open
 // database every operation answers an empty list and changes nothing.
 #include "app/app.hpp"
+#include "app/input_limits.hpp"
 #include "records/income.hpp"
 #include "util/log.hpp"
 
@@ -23,9 +24,10 @@ std::vector<Income> App::GetIncome() {
     return withDatabase([](Connection& db) { return readIncome(db); }, noIncome);
 }
 
-std::vector<Income> App::AddIncome(std::string name, double amount, std::string recurrence, int dueDay,
+Result<std::vector<Income>> App::AddIncome(std::string name, double amount, std::string recurrence, int dueDay,
                                    int dueMonth) {
-    return withDatabase(
+    if (auto refused = firstProblem({checkName(name), checkAmount("amount", amount)}); !refused) return fail(refused.error());
+    return withChange(
         [&](Connection& db) {
             return changeIncome(db, "AddIncome",
                                 [&] { return insertIncome(db, name, amount, recurrence, dueDay, dueMonth); });
@@ -33,9 +35,10 @@ std::vector<Income> App::AddIncome(std::string name, double amount, std::string 
         noIncome);
 }
 
-std::vector<Income> App::UpdateIncome(std::string id, std::string name, double amount, std::string recurrence,
+Result<std::vector<Income>> App::UpdateIncome(std::string id, std::string name, double amount, std::string recurrence,
                                       int dueDay, int dueMonth) {
-    return withDatabase(
+    if (auto refused = firstProblem({checkName(name), checkAmount("amount", amount)}); !refused) return fail(refused.error());
+    return withChange(
         [&](Connection& db) {
             return changeIncome(db, "UpdateIncome",
                                 [&] { return updateIncome(db, id, name, amount, recurrence, dueDay, dueMonth); });
@@ -43,24 +46,24 @@ std::vector<Income> App::UpdateIncome(std::string id, std::string name, double a
         noIncome);
 }
 
-std::vector<Income> App::SetIncomeDueDay(std::string id, int dueDay) {
-    return withDatabase(
+Result<std::vector<Income>> App::SetIncomeDueDay(std::string id, int dueDay) {
+    return withChange(
         [&](Connection& db) {
             return changeIncome(db, "SetIncomeDueDay", [&] { return setIncomeDueDay(db, id, dueDay); });
         },
         noIncome);
 }
 
-std::vector<Income> App::ToggleIncomeActive(std::string id) {
-    return withDatabase(
+Result<std::vector<Income>> App::ToggleIncomeActive(std::string id) {
+    return withChange(
         [&](Connection& db) {
             return changeIncome(db, "ToggleIncomeActive", [&] { return toggleIncomeActive(db, id); });
         },
         noIncome);
 }
 
-std::vector<Income> App::DeleteIncome(std::string id) {
-    return withDatabase(
+Result<std::vector<Income>> App::DeleteIncome(std::string id) {
+    return withChange(
         [&](Connection& db) { return changeIncome(db, "DeleteIncome", [&] { return deleteIncome(db, id); }); },
         noIncome);
 }

@@ -4,6 +4,7 @@
 // fresh list; a failure is logged and answered with the list as it now
 // stands. Without an open database every operation answers an empty list.
 #include "app/app.hpp"
+#include "app/input_limits.hpp"
 #include "plan/debt_sync.hpp"
 #include "records/loans.hpp"
 #include "records/payments.hpp"
@@ -46,10 +47,11 @@ std::vector<Loan> App::GetLoans() {
     return withDatabase([](Connection& db) { return readLoans(db); }, noLoans);
 }
 
-std::vector<Loan> App::AddLoan(std::string name, std::string loanType, double balance, double apr, double minPayment,
+Result<std::vector<Loan>> App::AddLoan(std::string name, std::string loanType, double balance, double apr, double minPayment,
                                int dueDay, int totalInstallments, int installmentsPaid, double paymentAmount,
                                std::string paymentFrequency) {
-    return withDatabase(
+    if (auto refused = firstProblem({checkName(name), checkAmount("balance", balance), checkAmount("APR", apr), checkAmount("minimum payment", minPayment), checkAmount("payment amount", paymentAmount)}); !refused) return fail(refused.error());
+    return withChange(
         [&](Connection& db) {
             auto id = insertLoan(db, loanValues("", name, loanType, balance, apr, minPayment, dueDay,
                                                 totalInstallments, installmentsPaid, paymentAmount, paymentFrequency));
@@ -64,10 +66,11 @@ std::vector<Loan> App::AddLoan(std::string name, std::string loanType, double ba
         noLoans);
 }
 
-std::vector<Loan> App::UpdateLoan(std::string id, std::string name, std::string loanType, double balance, double apr,
+Result<std::vector<Loan>> App::UpdateLoan(std::string id, std::string name, std::string loanType, double balance, double apr,
                                   double minPayment, int dueDay, int totalInstallments, int installmentsPaid,
                                   double paymentAmount, std::string paymentFrequency) {
-    return withDatabase(
+    if (auto refused = firstProblem({checkName(name), checkAmount("balance", balance), checkAmount("APR", apr), checkAmount("minimum payment", minPayment), checkAmount("payment amount", paymentAmount)}); !refused) return fail(refused.error());
+    return withChange(
         [&](Connection& db) {
             const double oldAmount = loanPayment(findLoan(readLoans(db), id)).amount;
             auto updated = updateLoan(db, loanValues(id, name, loanType, balance, apr, minPayment, dueDay,
@@ -84,8 +87,8 @@ std::vector<Loan> App::UpdateLoan(std::string id, std::string name, std::string 
         noLoans);
 }
 
-std::vector<Loan> App::MarkInstallmentPaid(std::string id) {
-    return withDatabase(
+Result<std::vector<Loan>> App::MarkInstallmentPaid(std::string id) {
+    return withChange(
         [&](Connection& db) {
             (void)markInstallmentPaid(db, id);  // a loan that cannot take a payment simply stays as it is
             return readLoans(db);
@@ -93,8 +96,8 @@ std::vector<Loan> App::MarkInstallmentPaid(std::string id) {
         noLoans);
 }
 
-std::vector<Loan> App::ToggleLoanActive(std::string id) {
-    return withDatabase(
+Result<std::vector<Loan>> App::ToggleLoanActive(std::string id) {
+    return withChange(
         [&](Connection& db) {
             if (auto toggled = toggleLoanActive(db, id); !toggled) logf("ToggleLoanActive: {}", toggled.error());
             return readLoans(db);
@@ -102,8 +105,8 @@ std::vector<Loan> App::ToggleLoanActive(std::string id) {
         noLoans);
 }
 
-std::vector<Loan> App::DeleteLoan(std::string id) {
-    return withDatabase(
+Result<std::vector<Loan>> App::DeleteLoan(std::string id) {
+    return withChange(
         [&](Connection& db) {
             if (auto deleted = deleteLoan(db, id); !deleted) logf("DeleteLoan: {}", deleted.error());
             return readLoans(db);

@@ -1,8 +1,10 @@
 // App's operations on timeline entries and their attachments. Viewing,
-// opening and saving a copy answer an error the page shows; the rest answer
-// what is stored. Files are written outside the database lock: only reading
-// the attachment needs the database.
+// opening and saving a copy answer an error the page shows; a change is one
+// transaction that answers what is stored, or an error when a write failed.
+// Files are written outside the database lock: only reading the attachment
+// needs the database.
 #include "app/app.hpp"
+#include "app/input_limits.hpp"
 #include "negotiations/attachments.hpp"
 #include "negotiations/entries.hpp"
 #include "negotiations/file_names.hpp"
@@ -20,15 +22,20 @@ Error notOpen() { return fail("the database is not open"); }
 
 }  // namespace
 
-std::vector<Negotiation> App::SaveNegotiationEntry(NegotiationEntry entry, std::vector<NewNegotiationAttachment> added,
-                                                   std::vector<std::string> removedIds) {
-    return withDatabase(
+Result<std::vector<Negotiation>> App::SaveNegotiationEntry(NegotiationEntry entry,
+                                                           std::vector<NewNegotiationAttachment> added,
+                                                           std::vector<std::string> removedIds) {
+    if (auto refused = firstProblem({checkFreeText("summary", entry.summary), checkAmount("offer", entry.offerAmount)});
+        !refused) {
+        return fail(refused.error());
+    }
+    return withChange(
         [&](Connection& db) { return saveNegotiationEntry(db, entry, added, removedIds, Clock::now()); },
         noNegotiations);
 }
 
-std::vector<Negotiation> App::DeleteNegotiationEntry(std::string id) {
-    return withDatabase([&](Connection& db) { return deleteNegotiationEntry(db, id, Clock::now()); },
+Result<std::vector<Negotiation>> App::DeleteNegotiationEntry(std::string id) {
+    return withChange([&](Connection& db) { return deleteNegotiationEntry(db, id, Clock::now()); },
                         noNegotiations);
 }
 

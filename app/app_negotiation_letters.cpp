@@ -2,6 +2,7 @@
 // error the page shows ("the database is not open" without a database);
 // listings answer an empty list instead.
 #include "app/app.hpp"
+#include "app/input_limits.hpp"
 #include "negotiations/letter_sender.hpp"
 #include "negotiations/letters.hpp"
 
@@ -20,16 +21,20 @@ std::vector<NegotiationLetter> App::GetNegotiationLetters() {
 }
 
 Result<NegotiationLetter> App::SaveNegotiationLetter(NegotiationLetter letter) {
-    return withDatabase([&](Connection& db) { return saveNegotiationLetter(db, letter, Clock::now()); }, notOpen);
+    if (auto refused = firstProblem({checkName(letter.title), checkFreeText("letter", letter.body)}); !refused) {
+        return fail(refused.error());
+    }
+    return withChange([&](Connection& db) { return saveNegotiationLetter(db, letter, Clock::now()); }, notOpen);
 }
 
-std::vector<NegotiationLetter> App::DeleteNegotiationLetter(std::string id) {
-    return withDatabase([&](Connection& db) { return deleteNegotiationLetter(db, id); }, noLetters);
+Result<std::vector<NegotiationLetter>> App::DeleteNegotiationLetter(std::string id) {
+    return withChange([&](Connection& db) { return deleteNegotiationLetter(db, id); }, noLetters);
 }
 
 Result<NegotiationLetter> App::MarkNegotiationLetterSent(std::string id, std::string sentOn, std::string channel,
                                                          std::string sentText, bool addEntry) {
-    return withDatabase(
+    if (auto refused = checkFreeText("sent text", sentText); !refused) return fail(refused.error());
+    return withChange(
         [&](Connection& db) {
             return markNegotiationLetterSent(db, id, sentOn, channel, sentText, addEntry, Clock::now());
         },
@@ -37,15 +42,18 @@ Result<NegotiationLetter> App::MarkNegotiationLetterSent(std::string id, std::st
 }
 
 Result<NegotiationLetter> App::ReopenNegotiationLetter(std::string id) {
-    return withDatabase([&](Connection& db) { return reopenNegotiationLetter(db, id, Clock::now()); }, notOpen);
+    return withChange([&](Connection& db) { return reopenNegotiationLetter(db, id, Clock::now()); }, notOpen);
 }
 
 LetterSender App::GetLetterSender() {
     return withDatabase([](Connection& db) { return readLetterSender(db); }, [] { return LetterSender{}; });
 }
 
-LetterSender App::SaveLetterSender(LetterSender sender) {
-    return withDatabase([&](Connection& db) { return saveLetterSender(db, sender); }, [&] { return sender; });
+Result<LetterSender> App::SaveLetterSender(LetterSender sender) {
+    if (auto refused = firstProblem({checkName(sender.name), checkFreeText("address", sender.address)}); !refused) {
+        return fail(refused.error());
+    }
+    return withChange([&](Connection& db) { return saveLetterSender(db, sender); }, [&] { return sender; });
 }
 
 }  // namespace fenrow

@@ -6,8 +6,9 @@
 
 namespace fenrow {
 
-PlanData App::GeneratePlan(int count) {
-    return withDatabase([&](Connection& db) { return generatePlan(db, count, Clock::now()); },
+Result<PlanData> App::GeneratePlan(int count) {
+    if (count > maxPlanPeriods) return fail(planTooLong());
+    return withChange([&](Connection& db) { return generatePlan(db, count, Clock::now()); },
                         [] { return PlanData{}; });
 }
 

@@ -9,8 +9,8 @@ PaydaySettings App::GetPaydaySettings() {
     return withDatabase([](Connection& db) { return readPaydaySettings(db); }, [] { return PaydaySettings{}; });
 }
 
-PaydaySettings App::SavePaydaySettings(std::string frequency, int day1, int day2) {
-    return withDatabase(
+Result<PaydaySettings> App::SavePaydaySettings(std::string frequency, int day1, int day2) {
+    return withChange(
         [&](Connection& db) {
             const std::pair<const char*, std::string> writes[] = {
                 {"payday_frequency", frequency},
@@ -31,9 +31,9 @@ std::string App::GetCurrency() {
     return withDatabase([](Connection& db) { return readCurrency(db); }, [] { return std::string("USD"); });
 }
 
-std::string App::SetCurrency(std::string code) {
+Result<std::string> App::SetCurrency(std::string code) {
     if (code.empty()) code = "USD";
-    return withDatabase(
+    return withChange(
         [&](Connection& db) {
             if (auto written = writeSetting(db, "currency", code); !written) {
                 logf("SetCurrency: {}", written.error());
@@ -47,10 +47,10 @@ ToolSettings App::GetToolSettings() {
     return withDatabase([](Connection& db) { return readToolSettings(db); }, [] { return ToolSettings{}; });
 }
 
-ToolSettings App::SaveToolSettings(bool checks, bool paydown, bool hourlyRate, bool homeAffordability,
+Result<ToolSettings> App::SaveToolSettings(bool checks, bool paydown, bool hourlyRate, bool homeAffordability,
                                    bool negotiations) {
     ToolSettings wanted{checks, paydown, hourlyRate, homeAffordability, negotiations};
-    return withDatabase(
+    return withChange(
         [&](Connection& db) {
             writeToolSettings(db, wanted);
             return readToolSettings(db);
@@ -62,8 +62,8 @@ bool App::GetTagVisibility() {
     return withDatabase([](Connection& db) { return readFlag(db, "show_tags"); }, [] { return false; });
 }
 
-bool App::SetTagVisibility(bool show) {
-    return withDatabase(
+Result<bool> App::SetTagVisibility(bool show) {
+    return withChange(
         [&](Connection& db) {
             (void)writeSetting(db, "show_tags", show ? "1" : "0");
             return readFlag(db, "show_tags");
@@ -76,15 +76,15 @@ std::string App::GetStatementDismissed() {
                         [] { return std::string(); });
 }
 
-std::string App::SetStatementDismissed(std::string signature) {
-    withDatabase(
+Result<std::string> App::SetStatementDismissed(std::string signature) {
+    return withChange(
         [&](Connection& db) {
             if (auto written = writeSetting(db, "stmt_dismissed", signature); !written) {
                 logf("SetStatementDismissed: {}", written.error());
             }
+            return signature;
         },
-        [] {});
-    return signature;
+        [&] { return signature; });
 }
 
 }  // namespace fenrow

@@ -2,6 +2,35 @@
 
 namespace fenrow::bridge_detail {
 
+std::optional<std::string> refuseArgumentText(std::string_view text, std::size_t limit) {
+    if (text.size() > limit) {
+        return limit % (1024 * 1024) == 0 ? fmt::format("the arguments are larger than {} MiB", limit / (1024 * 1024))
+                                          : fmt::format("the arguments are larger than {} bytes", limit);
+    }
+    int depth = 0;
+    bool inString = false;
+    bool escaped = false;
+    for (char c : text) {
+        if (c == '\0') return "the arguments hold a NUL byte";
+        if (inString) {
+            if (escaped) {
+                escaped = false;
+            } else if (c == '\\') {
+                escaped = true;
+            } else if (c == '"') {
+                inString = false;
+            }
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > maxArgumentDepth) return fmt::format("the arguments are nested deeper than {} levels", maxArgumentDepth);
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return std::nullopt;
+}
+
 const char* jsonTypeName(const Json& value) {
     switch (value.type()) {
         case Json::value_t::null: return "null";

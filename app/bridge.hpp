@@ -5,7 +5,10 @@
 // fixed key order. Nothing thrown inside an operation escapes a call.
 #pragma once
 
+#include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <functional>
 #include <limits>
 #include <map>
@@ -76,12 +79,12 @@ Result<T> decode(const Json& value) {
             return static_cast<T>(n);
         }
         if (value.is_number_float()) {
+            // Checked as a double before any cast: casting a value outside T is undefined.
             double n = value.get<double>();
-            if (n != static_cast<double>(static_cast<std::int64_t>(n))) return mismatch("must be a whole number", value);
-            if (n < static_cast<double>(std::numeric_limits<T>::min()) ||
-                n > static_cast<double>(std::numeric_limits<T>::max())) {
-                return fail("is out of range");
-            }
+            if (!std::isfinite(n) || n != std::trunc(n)) return mismatch("must be a whole number", value);
+            const double end = std::ldexp(1.0, std::numeric_limits<T>::digits);  // first value past T's maximum
+            const double start = std::is_signed_v<T> ? -end : 0.0;
+            if (n < start || n >= end) return fail("is out of range");
             return static_cast<T>(n);
         }
         return mismatch("must be an integer", value);
@@ -114,6 +117,18 @@ Result<T> decode(const Json& value) {
     }
 }
 
+// Argument texts larger than this are refused unless an operation that
+// carries files or packages is bound with a larger limit of its own.
+inline constexpr std::size_t defaultArgumentLimit = 1024 * 1024;
+// Deeper nesting than any call needs; refused before parsing, which would
+// otherwise spend time and memory on a hostile text of brackets.
+inline constexpr int maxArgumentDepth = 64;
+
+// Why the argument text of a call is refused before parsing, or nothing: too
+// large, nested too deep, or holding a NUL byte (JSON never has one, and the
+// parser would stop there and ignore whatever followed).
+std::optional<std::string> refuseArgumentText(std::string_view text, std::size_t limit);
+
 template <class T>
 Json encode(const T& value) {
     return Json(value);
@@ -124,13 +139,16 @@ Json encode(const T& value) {
 template <class Owner>
 class Bridge {
 public:
-    // Registers a member function under its operation name.
+    // Registers a member function under its operation name; its argument text
+    // may be at most maxArgumentBytes long.
     template <class R, class... Args>
-    void bind(std::string name, R (Owner::*method)(Args...)) {
-        handlers_[name] = [name, method](Owner& owner, const Json& arguments) {
-            return invoke<R, std::decay_t<Args>...>(name, owner, method, arguments,
-                                                   std::index_sequence_for<Args...>{});
-        };
+    void bind(std::string name, R (Owner::*method)(Args...),
+              std::size_t maxArgumentBytes = bridge_detail::defaultArgumentLimit) {
+        handlers_[name] = Handler{[name, method](Owner& owner, const Json& arguments) {
+                                      return invoke<R, std::decay_t<Args>...>(name, owner, method, arguments,
+                                                                             std::index_sequence_for<Args...>{});
+                                  },
+                                  maxArgumentBytes};
     }
 
     // Decodes and runs one call. Never throws.
@@ -138,6 +156,9 @@ public:
         auto found = handlers_.find(std::string(name));
         if (found == handlers_.end()) {
             return {BridgeReply::Kind::UnknownOperation, fmt::format("unknown operation {:?}", std::string(name))};
+        }
+        if (auto refused = bridge_detail::refuseArgumentText(argumentsText, found->second.maxArgumentBytes)) {
+            return {BridgeReply::Kind::BadArguments, fmt::format("{}: {}", name, *refused)};
         }
         Json arguments = Json::parse(argumentsText.empty() ? std::string_view("[]") : argumentsText, nullptr, false);
         if (arguments.is_discarded()) {
@@ -147,7 +168,7 @@ public:
             return {BridgeReply::Kind::BadArguments, fmt::format("{}: arguments must be a JSON array", name)};
         }
         try {
-            return found->second(owner, arguments);
+            return found->second.run(owner, arguments);
         } catch (const std::exception& error) {
             return {BridgeReply::Kind::Failed, fmt::format("{}: {}", name, error.what())};
         } catch (...) {
@@ -162,7 +183,10 @@ public:
     }
 
 private:
-    using Handler = std::function<BridgeReply(Owner&, const Json&)>;
+    struct Handler {
+        std::function<BridgeReply(Owner&, const Json&)> run;
+        std::size_t maxArgumentBytes;
+    };
 
     template <class R, class... Args, class Method, std::size_t... Index>
     static BridgeReply invoke(const std::string& name, Owner& owner, Method method, const Json& arguments,

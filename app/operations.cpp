@@ -4,6 +4,17 @@
 #define FENROW_BIND(operation) bridge.bind(#operation, &App::operation)
 
 namespace fenrow {
+namespace {
+
+// Calls that carry files are bound by their own limits rather than the 1 MiB
+// that holds for every other call. The signature image has no size limit of
+// its own: it may take what browser mode accepts for a whole request. An
+// entry's attachments are held to 20 MiB each, and a transfer package to a
+// 256 MiB database, compressed at best a little smaller; both arrive as base64.
+constexpr std::size_t kImageArgumentLimit = 32 * 1024 * 1024;
+constexpr std::size_t kFileArgumentLimit = 384 * 1024 * 1024;
+
+}  // namespace
 
 const Bridge<App>& App::bridge() {
     static const Bridge<App> bridge = [] {
@@ -92,13 +103,13 @@ const Bridge<App>& App::bridge() {
         FENROW_BIND(SelectDatabase);
         FENROW_BIND(GetDBSize);
         FENROW_BIND(PrepareTransfer);
-        FENROW_BIND(ImportTransfer);
+        bridge.bind("ImportTransfer", &App::ImportTransfer, kFileArgumentLimit);
         // Debt negotiations
         FENROW_BIND(GetNegotiations);
         FENROW_BIND(SaveNegotiation);
         FENROW_BIND(MergeNegotiations);
         FENROW_BIND(DeleteNegotiation);
-        FENROW_BIND(SaveNegotiationEntry);
+        bridge.bind("SaveNegotiationEntry", &App::SaveNegotiationEntry, kFileArgumentLimit);
         FENROW_BIND(DeleteNegotiationEntry);
         FENROW_BIND(GetNegotiationThumbnails);
         FENROW_BIND(GetNegotiationAttachment);
@@ -117,7 +128,7 @@ const Bridge<App>& App::bridge() {
         FENROW_BIND(GetCheckLayout);
         FENROW_BIND(SaveCheckLayout);
         FENROW_BIND(GetSignature);
-        FENROW_BIND(SaveSignature);
+        bridge.bind("SaveSignature", &App::SaveSignature, kImageArgumentLimit);
         FENROW_BIND(DeleteSignature);
         FENROW_BIND(GetChecks);
         FENROW_BIND(SaveCheck);

@@ -10,48 +10,14 @@
 //
 // Prints the median of each over the runs, its floor, the ratio, and the target.
 // Usage: bench/dashboard_render.mjs [build folder] [runs]   (defaults: build 15)
-import { spawn } from "node:child_process";
-import { mkdtempSync, rmSync } from "node:fs";
-import { createRequire } from "node:module";
-import os from "node:os";
 import path from "node:path";
-import { createInterface } from "node:readline";
-import { fileURLToPath } from "node:url";
-
-const repo = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "..");
-const require = createRequire(path.join(repo, "frontend", "package.json"));
-const { chromium } = require("playwright-core");
+import { median, repo, startSession } from "./serve_session.mjs";
 
 const buildDir = path.resolve(repo, process.argv[2] ?? "build");
 const runs = Number(process.argv[3] ?? 15);
 const PERIODS = 26;
 const ITEMS_PER_PERIOD = 40;
 const TARGETS = { render: 50, tick: 30 };
-
-const home = mkdtempSync(path.join(os.tmpdir(), "fenrow-bench-"));
-const env = {
-  ...process.env,
-  XDG_CONFIG_HOME: path.join(home, "config"),
-  XDG_CACHE_HOME: path.join(home, "cache"),
-  XDG_DATA_HOME: path.join(home, "data"),
-};
-delete env.DISPLAY;
-delete env.WAYLAND_DISPLAY;
-
-function addressOf(child) {
-  return new Promise((resolve, reject) => {
-    createInterface({ input: child.stdout }).on("line", (line) => {
-      if (line.startsWith("http://127.0.0.1:")) resolve(line.trim());
-    });
-    child.once("exit", (code) => reject(new Error(`fenrow exited with ${code} before printing its address`)));
-  });
-}
-
-function median(values) {
-  const sorted = [...values].sort((a, b) => a - b);
-  const middle = Math.floor(sorted.length / 2);
-  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
-}
 
 /** Fills the household: a weekly payday, 40 weekly bills, one salary, a bank balance, and the plan. */
 async function seed(call) {
@@ -135,26 +101,8 @@ async function measureTickFloor(page, id) {
   }, id);
 }
 
-const child = spawn(path.join(buildDir, "fenrow"), ["--serve", "--port", "0"], { env, stdio: ["ignore", "pipe", "ignore"] });
-const browser = await chromium.launch({
-  executablePath: process.env.FENROW_CHROMIUM ?? "/usr/bin/chromium",
-  headless: true,
-  args: ["--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
-    "--disable-component-update", "--disable-sync", "--disable-default-apps"],
-});
+const { url, call, browser, stop } = await startSession(buildDir);
 try {
-  const url = await addressOf(child);
-  const { origin, hash } = new URL(url);
-  const token = hash.replace("#token=", "");
-  const call = async (operation, args = []) => {
-    const response = await fetch(`${origin}/api/${operation}`, {
-      method: "POST",
-      headers: { Authorization: `Bearer ${token}`, "Content-Type": "application/json" },
-      body: JSON.stringify(args),
-    });
-    if (!response.ok) throw new Error(`${operation}: status ${response.status}`);
-    return response.json();
-  };
   await seed(call);
   const page = await browser.newPage({ viewport: { width: 1440, height: 800 } });
   await page.goto(url);
@@ -183,7 +131,5 @@ try {
   line("render", "renderFloor", TARGETS.render);
   line("tick", "tickFloor", TARGETS.tick);
 } finally {
-  await browser.close();
-  child.kill("SIGTERM");
-  rmSync(home, { recursive: true, force: true });
+  await stop();
 }

@@ -15,7 +15,9 @@ namespace {
 // as the 1st so that every period still starts on a real date.
 int payDay(int day) { return std::max(day, 1); }
 
-int positiveModulo(int value, int divisor) { return ((value % divisor) + divisor) % divisor; }
+// Wide enough that the difference of two int day numbers (a damaged setting
+// can hold any int) cannot overflow.
+int positiveModulo(long long value, int divisor) { return static_cast<int>(((value % divisor) + divisor) % divisor); }
 
 int dayOf(Date date) { return static_cast<int>(static_cast<unsigned>(date.day())); }
 
@@ -42,7 +44,7 @@ Date currentPeriodStart(std::string_view frequency, int day1, int day2, Date tod
     const year_month thisMonth = today.year() / today.month();
     const int todayDay = dayOf(today);
     if (frequency == "weekly") {
-        return addDays(today, -positiveModulo(weekdayNumber(today) - day1, 7));
+        return addDays(today, -positiveModulo(static_cast<long long>(weekdayNumber(today)) - day1, 7));
     }
     if (frequency == "monthly") {
         const Date payday = dayInMonth(thisMonth, payDay(day1));

@@ -11,17 +11,19 @@ using namespace std::chrono;
 
 namespace {
 
-int positiveModulo(int value, int divisor) { return ((value % divisor) + divisor) % divisor; }
+// Wide enough that the difference of two int day numbers (a damaged setting
+// can hold any int) cannot overflow.
+int positiveModulo(long long value, int divisor) { return static_cast<int>(((value % divisor) + divisor) % divisor); }
 
 bool isWeekday(int day) { return day >= 1 && day <= 7; }
 bool isMonth(int month) { return month >= 1 && month <= 12; }
 
 bool inQuarterCycle(year_month month, int dueMonth) {
-    return positiveModulo(static_cast<int>(static_cast<unsigned>(month.month())) - dueMonth, 3) == 0;
+    return positiveModulo(static_cast<long long>(static_cast<unsigned>(month.month())) - dueMonth, 3) == 0;
 }
 
 // The first day on or after from whose weekday number is weekday (1–7).
-Date nextWeekday(Date from, int weekday) { return addDays(from, positiveModulo(weekday - weekdayNumber(from), 7)); }
+Date nextWeekday(Date from, int weekday) { return addDays(from, positiveModulo(static_cast<long long>(weekday) - weekdayNumber(from), 7)); }
 
 // Two calendar months after the date; a day the target month lacks spills
 // into the month after (Dec 31 + 2 months = Mar 3 in a common year).

@@ -116,6 +116,8 @@ std::vector<PeriodItems> placeItems(const std::vector<StoredPeriod>& periods, co
     return placed;
 }
 
+std::string planTooLong() { return fmt::format("a plan can list at most {} periods", maxPlanPeriods); }
+
 PlanData generatePlan(Connection& db, int count, Clock::time_point now) {
     const PaydaySettings payday = readPaydaySettings(db);
     if (payday.frequency.empty()) {

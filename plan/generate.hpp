@@ -3,6 +3,7 @@
 // plan with the new one in a single transaction.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "plan/periods.hpp"
@@ -17,6 +18,9 @@ namespace fenrow {
 // The largest plan one call may ask for: about twenty years of weekly
 // periods. A larger count is refused rather than left to exhaust memory.
 inline constexpr int maxPlanPeriods = 1000;
+
+// The refusal of a plan that would list more than maxPlanPeriods periods.
+std::string planTooLong();
 
 // One period's new items, each list ordered by due date (ties keep source
 // order); ids and sortOrder are left for the caller to fill in.

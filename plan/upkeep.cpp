@@ -66,6 +66,14 @@ Result<void> extendPlanTx(Connection& db, StoredPlan plan, const PaydaySettings&
 
 }  // namespace
 
+int listedPeriodCount(Connection& db) {
+    auto stored = readStoredPlan(db);
+    if (!stored || !*stored) return 0;
+    std::vector<StoredPeriod> periods = (*stored)->periods;
+    dropTrailingDeleted(periods);
+    return static_cast<int>(periods.size());
+}
+
 PlanData regeneratePeriod(Connection& db, int periodIdx) {
     constexpr std::string_view operation = "RegeneratePeriod";
     changePeriod(db, periodIdx, operation, [&](StoredPlan& plan, std::size_t index) -> Result<void> {
@@ -101,7 +109,7 @@ PlanData extendPlan(Connection& db, int count, Clock::time_point now) {
         needsSettings.needsSettings = true;
         return needsSettings;
     }
-    count = std::max(count, 1);
+    if (count < 1) return currentPlan(db);
     if (count > maxPlanPeriods) {
         logf("ExtendPlan: {} periods asked for, at most {} allowed", count, maxPlanPeriods);
         return currentPlan(db);

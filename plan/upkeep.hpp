@@ -22,7 +22,11 @@ PlanData regeneratePeriod(Connection& db, int periodIdx);
 // (archived ones count); 4 when there are none.
 PlanData regeneratePlan(Connection& db, Clock::time_point now);
 
-// Appends count periods (below 1: 1) after the last period that is not
+// The length of the stored period list once deleted periods at its end are
+// dropped (archived ones count): what an extension adds to. 0 without a plan.
+int listedPeriodCount(Connection& db);
+
+// Appends count periods (below 1: none) after the last period that is not
 // deleted, each under the current payday schedule, and fills them from the
 // records; earlier periods keep their items, marks and flags. Without a
 // schedule only needsSettings is set; without a plan (or with every period

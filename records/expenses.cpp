@@ -40,7 +40,11 @@ Result<void> setExpenseTagsTx(Connection& db, const std::string& expenseId, cons
     if (auto removed = runStatement(db, "DELETE FROM expense_tags WHERE expense_id = ?", expenseId); !removed) {
         return removed;
     }
-    auto link = db.prepare("INSERT OR IGNORE INTO expense_tags (expense_id, tag_id) VALUES (?, ?)");
+    // Links only an expense and tags that exist, so an unknown expense id or a
+    // tag deleted meanwhile leaves no orphan row behind.
+    auto link = db.prepare(
+        "INSERT OR IGNORE INTO expense_tags (expense_id, tag_id) "
+        "SELECT e.id, t.id FROM expenses e, tags t WHERE e.id = ? AND t.id = ?");
     if (!link) return fail(link.error());
     for (const auto& tagId : tagIds) {
         link->bindAll(expenseId, tagId);

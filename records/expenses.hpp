@@ -21,8 +21,9 @@ Result<void> updateExpense(Connection& db, const std::string& id, const std::str
                            const std::string& recurrence, int dueDay, int dueMonth);
 
 // Replaces the expense's tag links with one link per given tag id, in the
-// given order; a repeated id is linked once. All or nothing: on failure the
-// old links stay.
+// given order; a repeated id is linked once, and an id that names no tag, or
+// an expense id that names no expense, is not linked. All or nothing: on
+// failure the old links stay.
 Result<void> setExpenseTags(Connection& db, const std::string& expenseId, const std::vector<std::string>& tagIds);
 
 Result<void> setExpenseDueDay(Connection& db, const std::string& id, int dueDay);

@@ -7,16 +7,19 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <type_traits>
 #include <utility>
 
+#include "store/database_lock.hpp"
 #include "store/sqlite.hpp"
 
 namespace fenrow {
 
 class Database {
 public:
-    Database(Connection connection, std::string path)
-        : connection_(std::move(connection)), path_(std::move(path)) {}
+    // lock keeps other Fenrow processes off the file while this database lives.
+    Database(Connection connection, std::string path, DatabaseLock lock = {})
+        : fileLock_(std::move(lock)), connection_(std::move(connection)), path_(std::move(path)) {}
 
     // Runs work with exclusive use of the connection and returns what it returns.
     // Every operation holds the connection for its whole duration, so a
@@ -27,10 +30,34 @@ public:
         return std::forward<Work>(work)(connection_);
     }
 
+    // Runs a change as one transaction with exclusive use of the connection.
+    // The change is kept, and work's answer returned, only when no write
+    // failed along the way; otherwise nothing is kept and the answer is an
+    // error the user can read (unsavedReason). The routines inside may log
+    // and carry on after a failed write: the connection still remembers it.
+    // Work may itself answer a Result: an error there also undoes the change.
+    template <class Work>
+    auto change(Work&& work) -> ResultOf<std::invoke_result_t<Work, Connection&>> {
+        std::lock_guard guard(lock_);
+        connection_.forgetWriteFailure();
+        auto transaction = Transaction::begin(connection_);
+        if (!transaction) return fail(unsavedReason());
+        ResultOf<std::invoke_result_t<Work, Connection&>> answer = std::forward<Work>(work)(connection_);
+        if (!answer) return answer;                                    // rolled back on leaving
+        if (connection_.writeFailure()) return fail(unsavedReason());  // likewise
+        if (!transaction->commit()) return fail(unsavedReason());
+        return answer;
+    }
+
     const std::string& path() const { return path_; }
 
 private:
+    // The sentence the page shows for the write that failed.
+    std::string unsavedReason() const;
+
     std::mutex lock_;
+    // Declared before the connection, so it is released after the connection closes.
+    DatabaseLock fileLock_;
     Connection connection_;
     const std::string path_;
 };

@@ -56,6 +56,8 @@ Result<OpenedDatabase> openDB() {
 
 Result<DatabasePtr> openDBAt(const std::string& path) {
     auto stamp = creationStamp(path);
+    auto lock = DatabaseLock::acquire(path);
+    if (!lock) return fail(lock.error());
     auto connection = Connection::open(path);
     if (!connection) return fail(connection.error());
     if (auto migrated = migrate(*connection); !migrated) return fail(migrated.error());
@@ -63,7 +65,7 @@ Result<DatabasePtr> openDBAt(const std::string& path) {
         insert->bindAll(rfc3339Seconds(stamp));
         (void)insert->run();  // a missing stamp is harmless; the database is usable
     }
-    return std::make_shared<Database>(std::move(*connection), path);
+    return std::make_shared<Database>(std::move(*connection), path, std::move(*lock));
 }
 
 }  // namespace fenrow

@@ -23,6 +23,8 @@ Result<OpenedDatabase> openDB();
 
 // Opens, migrates and stamps created_at on one file. The file's modification
 // time (or now, for a new file) becomes created_at unless one is already stored.
+// The file stays locked against other Fenrow processes while the returned
+// database lives; when one already holds it, the error is databaseInUse(path).
 Result<DatabasePtr> openDBAt(const std::string& path);
 
 // Runs every migration step the database has not seen, then the negotiation step.

@@ -2,11 +2,7 @@
 
 namespace fenrow {
 
-namespace {
-constexpr int kBusyWaitMillis = 5000;
-}  // namespace
-
-Result<Connection> Connection::open(const std::string& path) {
+Result<Connection> Connection::open(const std::string& path, std::chrono::milliseconds busyTimeout) {
     sqlite3* db = nullptr;
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
     int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
@@ -16,10 +12,7 @@ Result<Connection> Connection::open(const std::string& path) {
         return fail(message);
     }
     sqlite3_extended_result_codes(db, 1);
-    // Other connections to the same file (the catalogue reading a file's
-    // version, a database being switched away from) hold locks briefly; wait
-    // for them instead of failing a user's change with "database is locked".
-    sqlite3_busy_timeout(db, kBusyWaitMillis);
+    sqlite3_busy_timeout(db, static_cast<int>(busyTimeout.count()));
     return Connection(db);
 }
 
@@ -36,12 +29,17 @@ Result<Connection> Connection::openReadOnly(const std::string& path, int busyMil
     return Connection(db);
 }
 
-Connection::Connection(Connection&& other) noexcept : db_(other.db_) { other.db_ = nullptr; }
+Connection::Connection(sqlite3* db) : db_(db), writeFailure_(std::make_unique<std::optional<WriteFailure>>()) {}
+
+Connection::Connection(Connection&& other) noexcept : db_(other.db_), writeFailure_(std::move(other.writeFailure_)) {
+    other.db_ = nullptr;
+}
 
 Connection& Connection::operator=(Connection&& other) noexcept {
     if (this != &other) {
         sqlite3_close_v2(db_);
         db_ = other.db_;
+        writeFailure_ = std::move(other.writeFailure_);
         other.db_ = nullptr;
     }
     return *this;
@@ -54,9 +52,11 @@ std::string Connection::lastError() const { return db_ ? sqlite3_errmsg(db_) : "
 Result<void> Connection::exec(std::string_view sql) {
     std::string text(sql);
     char* message = nullptr;
-    if (sqlite3_exec(db_, text.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
+    if (int rc = sqlite3_exec(db_, text.c_str(), nullptr, nullptr, &message); rc != SQLITE_OK) {
         std::string error = message ? message : lastError();
         sqlite3_free(message);
+        // exec runs BEGIN, COMMIT and schema changes: every failure is a failed write.
+        if (!*writeFailure_) *writeFailure_ = WriteFailure{error, sqlite3_extended_errcode(db_)};
         return fail(error);
     }
     return {};
@@ -67,11 +67,11 @@ Result<Statement> Connection::prepare(std::string_view sql) {
     if (sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &stmt, nullptr) != SQLITE_OK) {
         return fail(lastError());
     }
-    return Statement(stmt, db_);
+    return Statement(stmt, db_, writeFailure_.get());
 }
 
 Statement::Statement(Statement&& other) noexcept
-    : stmt_(other.stmt_), db_(other.db_), bindError_(other.bindError_) {
+    : stmt_(other.stmt_), db_(other.db_), writeFailure_(other.writeFailure_), bindError_(other.bindError_) {
     other.stmt_ = nullptr;
 }
 
@@ -80,6 +80,7 @@ Statement& Statement::operator=(Statement&& other) noexcept {
         sqlite3_finalize(stmt_);
         stmt_ = other.stmt_;
         db_ = other.db_;
+        writeFailure_ = other.writeFailure_;
         bindError_ = other.bindError_;
         other.stmt_ = nullptr;
     }
@@ -123,12 +124,19 @@ Statement& Statement::bindNull(int index) {
     return *this;
 }
 
+// A failing statement that writes is noted on its connection (the first one
+// only); a failing read is not, since its caller answers from what it has.
+Error Statement::failed(int code, std::string message) {
+    if (writeFailure_ && !*writeFailure_ && !sqlite3_stmt_readonly(stmt_)) *writeFailure_ = WriteFailure{message, code};
+    return fail(std::move(message));
+}
+
 Result<bool> Statement::step() {
-    if (bindError_ != SQLITE_OK) return fail(sqlite3_errstr(bindError_));
+    if (bindError_ != SQLITE_OK) return failed(bindError_, sqlite3_errstr(bindError_));
     int rc = sqlite3_step(stmt_);
     if (rc == SQLITE_ROW) return true;
     if (rc == SQLITE_DONE) return false;
-    return fail(sqlite3_errmsg(db_));
+    return failed(sqlite3_extended_errcode(db_), sqlite3_errmsg(db_));
 }
 
 Result<void> Statement::run() {
@@ -161,18 +169,28 @@ std::vector<std::uint8_t> Statement::blob(int column) const {
     return data ? std::vector<std::uint8_t>(data, data + size) : std::vector<std::uint8_t>{};
 }
 
+// BEGIN IMMEDIATE takes the write lock at once (waiting up to the busy
+// timeout) rather than at the first write, where SQLite could only fail.
 Result<Transaction> Transaction::begin(Connection& connection) {
-    if (auto started = connection.exec("BEGIN IMMEDIATE"); !started) return fail(started.error());
-    return Transaction(connection);
+    const bool nested = connection.inTransaction();
+    if (auto started = connection.exec(nested ? "SAVEPOINT nested" : "BEGIN IMMEDIATE"); !started) {
+        return fail(started.error());
+    }
+    return Transaction(connection, nested);
 }
 
 Transaction::~Transaction() {
-    if (connection_) (void)connection_->exec("ROLLBACK");
+    if (!connection_) return;
+    if (nested_) {
+        (void)connection_->exec("ROLLBACK TO nested; RELEASE nested");
+    } else if (connection_->inTransaction()) {
+        (void)connection_->exec("ROLLBACK");
+    }
 }
 
 Result<void> Transaction::commit() {
     if (!connection_) return fail("transaction already finished");
-    auto done = connection_->exec("COMMIT");
+    auto done = connection_->exec(nested_ ? "RELEASE nested" : "COMMIT");
     if (done) connection_ = nullptr;
     return done;
 }

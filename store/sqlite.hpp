@@ -5,7 +5,9 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,10 +19,27 @@ namespace fenrow {
 
 class Statement;
 
+// How long a statement waits for another connection (a second program, a
+// backup tool, the sqlite3 shell) to let go of the database before it fails.
+inline constexpr std::chrono::milliseconds defaultBusyTimeout{5000};
+
+// The first write that failed on a connection since it was last cleared:
+// SQLite's message and result code. Routines that log a failed write and
+// carry on still leave it here, so the caller can refuse to report success.
+struct WriteFailure {
+    std::string message;
+    int code = SQLITE_OK;
+
+    // True when another connection held the database past the busy timeout.
+    bool busy() const { return (code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED; }
+};
+
 class Connection {
 public:
-    // Opens (creating if missing) the file at path; ":memory:" for a private in-memory database.
-    static Result<Connection> open(const std::string& path);
+    // Opens (creating if missing) the file at path; ":memory:" for a private
+    // in-memory database. Statements wait up to busyTimeout for other connections.
+    static Result<Connection> open(const std::string& path,
+                                   std::chrono::milliseconds busyTimeout = defaultBusyTimeout);
     // Opens an existing file for reading only, never creating it; waits up to
     // busyMillis for a writer on another connection to finish.
     static Result<Connection> openReadOnly(const std::string& path, int busyMillis);
@@ -40,9 +59,18 @@ public:
     std::string lastError() const;
     sqlite3* raw() const { return db_; }
 
+    // True while a transaction is open on this connection.
+    bool inTransaction() const { return db_ && sqlite3_get_autocommit(db_) == 0; }
+
+    // The first failed write since forgetWriteFailure(), if any.
+    const std::optional<WriteFailure>& writeFailure() const { return *writeFailure_; }
+    void forgetWriteFailure() { writeFailure_->reset(); }
+
 private:
-    explicit Connection(sqlite3* db) : db_(db) {}
+    explicit Connection(sqlite3* db);
     sqlite3* db_ = nullptr;
+    // On the heap so statements keep a valid pointer when the connection moves.
+    std::unique_ptr<std::optional<WriteFailure>> writeFailure_;
 };
 
 class Statement {
@@ -84,17 +112,25 @@ public:
 
 private:
     friend class Connection;
-    Statement(sqlite3_stmt* stmt, sqlite3* db) : stmt_(stmt), db_(db) {}
+    Statement(sqlite3_stmt* stmt, sqlite3* db, std::optional<WriteFailure>* writeFailure)
+        : stmt_(stmt), db_(db), writeFailure_(writeFailure) {}
+    Error failed(int code, std::string message);
+
     sqlite3_stmt* stmt_ = nullptr;
     sqlite3* db_ = nullptr;
+    std::optional<WriteFailure>* writeFailure_ = nullptr;
     int bindError_ = SQLITE_OK;
 };
 
-// BEGIN on construction; ROLLBACK on destruction unless commit() succeeded.
+// BEGIN IMMEDIATE on construction; ROLLBACK on destruction unless commit()
+// succeeded. Begun inside another transaction it is a savepoint, so a routine
+// that keeps its own steps together can also run as part of a larger change.
 class Transaction {
 public:
     static Result<Transaction> begin(Connection& connection);
-    Transaction(Transaction&& other) noexcept : connection_(other.connection_) { other.connection_ = nullptr; }
+    Transaction(Transaction&& other) noexcept : connection_(other.connection_), nested_(other.nested_) {
+        other.connection_ = nullptr;
+    }
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
     Transaction& operator=(Transaction&&) = delete;
@@ -103,8 +139,9 @@ public:
     Result<void> commit();
 
 private:
-    explicit Transaction(Connection& connection) : connection_(&connection) {}
+    Transaction(Connection& connection, bool nested) : connection_(&connection), nested_(nested) {}
     Connection* connection_;
+    bool nested_;
 };
 
 }  // namespace fenrow

@@ -53,9 +53,10 @@ TEST_F(Checks, SettingsAreStoredAsTextUnderTheirKeys) {
     settings.routingNumber = "12-AB";  // kept as typed
     settings.nextNumber = -3;
     auto saved = app.SaveCheckSettings(settings);
-    EXPECT_EQ(saved.accountName, "Ada Lovelace");
-    EXPECT_EQ(saved.routingNumber, "12-AB");
-    EXPECT_EQ(saved.nextNumber, -3);
+    ASSERT_TRUE(saved) << saved.error();
+    EXPECT_EQ(saved->accountName, "Ada Lovelace");
+    EXPECT_EQ(saved->routingNumber, "12-AB");
+    EXPECT_EQ(saved->nextNumber, -3);
     EXPECT_EQ(stored("check_routing_number"), "12-AB");
     EXPECT_EQ(stored("check_next_number"), "-3");
 
@@ -73,9 +74,10 @@ TEST_F(Checks, NextNumberFollowsTheLastCheckSaved) {
     (void)app.SaveCheckSettings(settings);
 
     auto listed = app.SaveCheck(1004, "7/4/2025", "Landlord", "1 Elm St\nSpringfield", 1250.5, "Rent");
-    ASSERT_EQ(listed.size(), 1u);
-    EXPECT_EQ(listed[0].payeeAddress, "1 Elm St\nSpringfield");
-    EXPECT_EQ(listed[0].createdAt.size(), 19u);  // "YYYY-MM-DD HH:MM:SS"
+    ASSERT_TRUE(listed) << listed.error();
+    ASSERT_EQ(listed->size(), 1u);
+    EXPECT_EQ((*listed)[0].payeeAddress, "1 Elm St\nSpringfield");
+    EXPECT_EQ((*listed)[0].createdAt.size(), 19u);  // "YYYY-MM-DD HH:MM:SS"
     EXPECT_EQ(app.GetCheckSettings().nextNumber, 1005);
 
     (void)app.SaveCheck(500, "7/5/2025", "Plumber", "", 80, "");
@@ -84,21 +86,23 @@ TEST_F(Checks, NextNumberFollowsTheLastCheckSaved) {
     (void)app.SaveCheck(500, "7/6/2025", "Plumber", "", 80, "again");
     EXPECT_EQ(numbers(), (std::vector<int>{1004, 500, 500}));
 
-    (void)app.DeleteCheck(listed[0].id);
+    (void)app.DeleteCheck((*listed)[0].id);
     EXPECT_EQ(numbers(), (std::vector<int>{500, 500}));
     EXPECT_EQ(app.GetCheckSettings().nextNumber, 501);
 }
 
 TEST_F(Checks, UpdateKeepsTheNumberAndTheNextNumber) {
     auto listed = app.SaveCheck(1001, "7/4/2025", "Landlord", "", 1250, "Rent");
-    auto updated = app.UpdateCheck(listed[0].id, "7/9/2025", "New landlord", "2 Oak Ave", 1300, "Rent July");
-    ASSERT_EQ(updated.size(), 1u);
-    EXPECT_EQ(updated[0].checkNumber, 1001);
-    EXPECT_EQ(updated[0].date, "7/9/2025");
-    EXPECT_EQ(updated[0].payTo, "New landlord");
-    EXPECT_EQ(updated[0].payeeAddress, "2 Oak Ave");
-    EXPECT_EQ(updated[0].amount, 1300);
-    EXPECT_EQ(updated[0].createdAt, listed[0].createdAt);
+    ASSERT_TRUE(listed) << listed.error();
+    auto updated = app.UpdateCheck((*listed)[0].id, "7/9/2025", "New landlord", "2 Oak Ave", 1300, "Rent July");
+    ASSERT_TRUE(updated) << updated.error();
+    ASSERT_EQ(updated->size(), 1u);
+    EXPECT_EQ((*updated)[0].checkNumber, 1001);
+    EXPECT_EQ((*updated)[0].date, "7/9/2025");
+    EXPECT_EQ((*updated)[0].payTo, "New landlord");
+    EXPECT_EQ((*updated)[0].payeeAddress, "2 Oak Ave");
+    EXPECT_EQ((*updated)[0].amount, 1300);
+    EXPECT_EQ((*updated)[0].createdAt, (*listed)[0].createdAt);
     EXPECT_EQ(app.GetCheckSettings().nextNumber, 1002);
 }
 
@@ -138,15 +142,17 @@ TEST_F(Checks, SavingEmptyPositionsResetsThemAndKeepsTheRest) {
     layout.fontSizes["ck-memo-el"] = 18;
     layout.printOffset = {1.5, -0.5};
     auto saved = app.SaveCheckLayout(layout);
-    EXPECT_EQ(Json(saved).dump(), Json(layout).dump());
+    ASSERT_TRUE(saved) << saved.error();
+    EXPECT_EQ(Json(*saved).dump(), Json(layout).dump());
 
-    saved.positions.clear();
-    auto reset = app.SaveCheckLayout(saved);
-    EXPECT_EQ(reset.positions, defaultCheckLayout().positions);
-    EXPECT_FALSE(reset.visible.memo);
-    EXPECT_EQ(reset.fontSizes.at("ck-memo-el"), 18);
-    EXPECT_EQ(reset.printOffset.xMm, 1.5);
-    EXPECT_EQ(reset.printOffset.yMm, -0.5);
+    saved->positions.clear();
+    auto reset = app.SaveCheckLayout(*saved);
+    ASSERT_TRUE(reset) << reset.error();
+    EXPECT_EQ(reset->positions, defaultCheckLayout().positions);
+    EXPECT_FALSE(reset->visible.memo);
+    EXPECT_EQ(reset->fontSizes.at("ck-memo-el"), 18);
+    EXPECT_EQ(reset->printOffset.xMm, 1.5);
+    EXPECT_EQ(reset->printOffset.yMm, -0.5);
 }
 
 TEST_F(Checks, SignatureLivesBesideConfigJson) {
@@ -186,10 +192,10 @@ TEST(ChecksWithoutDatabase, GettersAnswerDefaultsAndNothingIsStored) {
     App app;
     CheckSettings settings;
     settings.bankName = "First National";
-    EXPECT_EQ(app.SaveCheckSettings(settings).bankName, "First National");
+    EXPECT_EQ(app.SaveCheckSettings(settings)->bankName, "First National");
     EXPECT_EQ(app.GetCheckSettings().bankName, "");
     EXPECT_EQ(app.GetCheckLayout().positions.size(), 12u);
-    EXPECT_TRUE(app.SaveCheck(1001, "", "Ada", "", 1, "").empty());
+    EXPECT_TRUE(app.SaveCheck(1001, "", "Ada", "", 1, "")->empty());
     EXPECT_TRUE(app.GetChecks().empty());
 }
 

@@ -33,7 +33,7 @@ TEST_F(Concurrent, CallsSeeEitherNoDatabaseOrAFullyOpenedOne) {
             while (!stop.load()) {
                 std::string currency = app.GetCurrency();
                 if (currency != "USD" && currency != "EUR" && currency != "JPY") ++failures;
-                auto tools = app.SaveToolSettings(t % 2 == 0, true, false, true, round % 2 == 0);
+                auto tools = *app.SaveToolSettings(t % 2 == 0, true, false, true, round % 2 == 0);
                 if (!tools.paydown) {
                     // With no database the arguments come back; with one, what was stored.
                     ++failures;

@@ -259,7 +259,7 @@ TEST_F(Catalogue, DeletingRemovesCopiesWithCompanionsButNeverProtectedFiles) {
 }
 
 TEST_F(Catalogue, BackupWritesACompleteCopyWhereTheUserChose) {
-    app.AddBankAccount("Checking", 1234.5);
+    ASSERT_TRUE(app.AddBankAccount("Checking", 1234.5));
     auto target = root / "backups" / "mine.db";
     std::filesystem::create_directories(target.parent_path());
     writeFile(target, "an older file in the way");

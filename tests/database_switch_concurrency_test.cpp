@@ -32,7 +32,8 @@ TEST_F(SwitchConcurrency, CallsKeepWorkingWhileTheDatabaseIsSwitched) {
         callers.emplace_back([&, t] {
             while (!stop.load()) {
                 // Each file starts with the fourteen sample expenses and only gains more.
-                if (app.AddExpense("Extra", 1, "monthly", 1, 0, {}).size() < 15) ++failures;
+                auto added = app.AddExpense("Extra", 1, "monthly", 1, 0, {});
+                if (!added || added->size() < 15) ++failures;
                 if (t == 0 && app.ListDatabases().size() != 3) ++failures;
                 if (t == 1 && app.GetDBSize() == "—") ++failures;
             }

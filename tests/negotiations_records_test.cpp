@@ -317,10 +317,13 @@ TEST_F(NegotiationRecords, DeletingRemovesEverythingOfTheCollectorButNeverLibrar
 
     failWrites("DELETE ON negotiations");
     ::testing::internal::CaptureStderr();
-    auto refused = call("DeleteNegotiation", Json::array({gone}).dump());
+    BridgeReply refused = app.call("DeleteNegotiation", Json::array({gone}).dump());
     EXPECT_NE(::testing::internal::GetCapturedStderr().find("DeleteNegotiation: disk full"), std::string::npos);
     allowWrites();
-    EXPECT_EQ(refused.size(), 2u);
+    // Answered as unsaved, not with a list that looks as if the delete happened.
+    EXPECT_EQ(refused.kind, BridgeReply::Kind::Rejected);
+    EXPECT_EQ(refused.body, "the change was not saved: disk full");
+    EXPECT_EQ(query("SELECT count(*) FROM negotiations"), "2");
     EXPECT_EQ(query("SELECT count(*) FROM negotiation_attachments"), "1");  // rolled back with the rest
 
     auto after = call("DeleteNegotiation", Json::array({gone}).dump());

@@ -21,10 +21,10 @@ namespace {
 class PlanConcurrency : public testing::RecordsTest {};
 
 TEST_F(PlanConcurrency, OverlappingPlanWritersNeverInterleave) {
-    app.SavePaydaySettings("weekly", 5, 0);
-    app.AddExpense("Gym", 20, "weekly", 3, 0, {});
-    const std::string card = app.AddCreditCard("Visa", 5000, 2000, 20, 50, 0, 20, 0, 0, 0).front().id;
-    const PlanData start = app.GeneratePlan(4);
+    EXPECT_TRUE(app.SavePaydaySettings("weekly", 5, 0));
+    EXPECT_TRUE(app.AddExpense("Gym", 20, "weekly", 3, 0, {}));
+    const std::string card = app.AddCreditCard("Visa", 5000, 2000, 20, 50, 0, 20, 0, 0, 0)->front().id;
+    const PlanData start = *app.GeneratePlan(4);
     ASSERT_EQ(start.weeks.size(), 4u);
     std::string gym;
     int lastPosition = -1;  // the largest number in period 0's expense list
@@ -37,22 +37,22 @@ TEST_F(PlanConcurrency, OverlappingPlanWritersNeverInterleave) {
     constexpr int rounds = 12;
     std::vector<std::thread> writers;
     writers.emplace_back([&] {  // lengthens the plan
-        for (int i = 0; i < rounds; ++i) app.ExtendPlan(1);
+        for (int i = 0; i < rounds; ++i) EXPECT_TRUE(app.ExtendPlan(1));
     });
     writers.emplace_back([&] {  // reads the largest number in period 0, then adds after it
-        for (int i = 0; i < rounds; ++i) app.AddTemporaryPlanItem(0, "expense", "Extra", 1);
+        for (int i = 0; i < rounds; ++i) EXPECT_TRUE(app.AddTemporaryPlanItem(0, "expense", "Extra", 1));
     });
     writers.emplace_back([&] {  // rebuilds and removes periods while the others write
         for (int i = 0; i < rounds / 2; ++i) {
-            app.DeletePeriod(2);
-            app.RegeneratePeriod(1);
+            EXPECT_TRUE(app.DeletePeriod(2));
+            EXPECT_TRUE(app.RegeneratePeriod(1));
         }
     });
     writers.emplace_back([&] {  // ticks an item twice per round; changes the card, ending at 60
         for (int i = 0; i < rounds; ++i) {
-            app.TogglePlanItem(gym);
-            app.TogglePlanItem(gym);
-            app.UpdateCreditCard(card, "Visa", 5000, 2000, 20, i % 2 == 0 ? 55 : 60, 0, 20, 0, 0, 0);
+            EXPECT_TRUE(app.TogglePlanItem(gym));
+            EXPECT_TRUE(app.TogglePlanItem(gym));
+            EXPECT_TRUE(app.UpdateCreditCard(card, "Visa", 5000, 2000, 20, i % 2 == 0 ? 55 : 60, 0, 20, 0, 0, 0));
         }
     });
     for (auto& writer : writers) writer.join();

@@ -299,7 +299,7 @@ TEST_F(PlanGeneration, ThroughTheBridgeUsesTodaysDateAndNeedsAnOpenDatabase) {
     EXPECT_EQ(call("GetCurrentPlan", "[]"), plan);
 
     App closed;
-    EXPECT_EQ(Json(closed.GeneratePlan(4)).dump(), Json(PlanData{}).dump());
+    EXPECT_EQ(Json(*closed.GeneratePlan(4)).dump(), Json(PlanData{}).dump());
     EXPECT_EQ(Json(closed.GetCurrentPlan()).dump(), Json(PlanData{}).dump());
 }
 

@@ -174,7 +174,7 @@ TEST_F(PlanUpkeep, ExtendingStartsAtTheOldEndUnderTheCurrentScheduleAndFillsOnly
     EXPECT_FALSE(week(plan, 4).modified);
 }
 
-TEST_F(PlanUpkeep, ExtendingAddsAtLeastOnePeriodAfterTheLastOneNotDeleted) {
+TEST_F(PlanUpkeep, ExtendingAddsPeriodsAfterTheLastOneNotDeleted) {
     const std::vector<std::string> generated = {"2026-12-11 2026-12-18 Dec 11\u201317",
                                                 "2026-12-18 2026-12-25 Dec 18\u201324"};
     const struct {
@@ -183,7 +183,7 @@ TEST_F(PlanUpkeep, ExtendingAddsAtLeastOnePeriodAfterTheLastOneNotDeleted) {
         int count;
         std::vector<std::string> expected;
     } cases[] = {
-        {"a count below 1 adds one period", [&] { generate(1); }, 0, generated},
+        {"a count below 1 adds nothing", [&] { generate(2); }, 0, generated},
         {"deleted periods at the end are dropped first, and items left in them",
          [&] {
              generate(3);
@@ -402,17 +402,17 @@ TEST_F(DebtSync, OnlyAChangeOfHalfACentOrMoreReachesThePlan) {
 
 TEST_F(DebtSync, AddingAndUpdatingCardsAndLoansCarriesTheirPaymentsIntoTheOpenPeriods) {
     // The record operations read the clock, so the plan is made as of today too.
-    ASSERT_TRUE(app.GeneratePlan(3).exists);
-    auto cards = app.AddCreditCard("Visa", 5000, 2000, 20, 40, 0, 20, 0, 0, 0);
+    ASSERT_TRUE(app.GeneratePlan(3)->exists);
+    auto cards = *app.AddCreditCard("Visa", 5000, 2000, 20, 40, 0, 20, 0, 0, 0);
     ASSERT_EQ(cards.size(), 1u);
     EXPECT_EQ(debtRows(cards[0].id).size(), 3u);
-    app.UpdateCreditCard(cards[0].id, "Visa", 5000, 2000, 20, 45, 0, 20, 0, 0, 0);
+    EXPECT_TRUE(app.UpdateCreditCard(cards[0].id, "Visa", 5000, 2000, 20, 45, 0, 20, 0, 0, 0));
     EXPECT_EQ(debtRows(cards[0].id), (std::vector<std::string>{"0:45", "1:45", "2:45"}));
 
-    auto loans = app.AddLoan("Car", "standard", 5000, 5, 200, 15, 0, 0, 0, "biweekly");
+    auto loans = *app.AddLoan("Car", "standard", 5000, 5, 200, 15, 0, 0, 0, "biweekly");
     ASSERT_EQ(loans.size(), 1u);
     EXPECT_EQ(debtRows(loans[0].id).size(), 3u);
-    app.UpdateLoan(loans[0].id, "Car", "standard", 5000, 5, 0, 15, 0, 0, 0, "biweekly");
+    EXPECT_TRUE(app.UpdateLoan(loans[0].id, "Car", "standard", 5000, 5, 0, 15, 0, 0, 0, "biweekly"));
     EXPECT_TRUE(debtRows(loans[0].id).empty());
 }
 

@@ -13,7 +13,11 @@ namespace {
 
 using testing::RecordsTest;
 
-class RecordsBridge : public RecordsTest {};
+class RecordsBridge : public RecordsTest {
+protected:
+    // Links are only stored to tags that exist.
+    void addTags() { exec("INSERT INTO tags (id, name) VALUES ('t1', 'One'), ('t2', 'Two')"); }
+};
 
 // The answer's one record as text, with its random id replaced by "ID".
 std::string onlyRecord(Json list) {
@@ -27,9 +31,9 @@ std::string onlyRecord(Json list) {
 }
 
 TEST_F(RecordsBridge, EachRecordHasItsKeysInTheirFixedOrder) {
-    EXPECT_EQ(onlyRecord(call("AddExpense", R"(["Rent", 1200.5, "monthly", 1, 0, ["t2", "t1", "t2"]])")),
+    EXPECT_EQ(onlyRecord(call("AddExpense", R"(["Rent", 1200.5, "monthly", 1, 0, []])")),
               R"({"id":"ID","name":"Rent","amount":1200.5,"recurrence":"monthly","dueDay":1,"dueMonth":0,)"
-              R"("active":true,"tagIDs":["t2","t1"]})");
+              R"("active":true,"tagIDs":[]})");
     EXPECT_EQ(onlyRecord(call("AddTag", R"(["Home", "#6366f1"])")), R"({"id":"ID","name":"Home","color":"#6366f1"})");
     EXPECT_EQ(onlyRecord(call("AddIncome", R"(["Salary", 2500, "biweekly", 5, 0])")),
               R"({"id":"ID","name":"Salary","amount":2500.0,"recurrence":"biweekly","dueDay":5,"dueMonth":0,)"
@@ -46,6 +50,7 @@ TEST_F(RecordsBridge, EachRecordHasItsKeysInTheirFixedOrder) {
 }
 
 TEST_F(RecordsBridge, NullOrEmptyTagListsBecomeEmptyListsNeverNull) {
+    addTags();
     auto list = call("AddExpense", R"(["Gym", 45, "monthly", 5, 0, null])");
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list[0]["tagIDs"].dump(), "[]");

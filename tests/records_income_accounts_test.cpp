@@ -35,7 +35,7 @@ TEST_F(IncomeRecords, ListIsOrderedByIncomeRanksThenDueMonthThenDayThenNameBytes
     };
     for (std::size_t i : {9u, 4u, 0u, 7u, 2u, 8u, 5u, 3u, 1u, 6u}) {
         const Row& row = expected[i];
-        app.AddIncome(row.name, 100, row.recurrence, row.dueDay, row.dueMonth);
+        EXPECT_TRUE(app.AddIncome(row.name, 100, row.recurrence, row.dueDay, row.dueMonth));
     }
     std::vector<std::string> wanted;
     for (const auto& row : expected) wanted.push_back(row.name);
@@ -43,26 +43,27 @@ TEST_F(IncomeRecords, ListIsOrderedByIncomeRanksThenDueMonthThenDayThenNameBytes
 }
 
 TEST_F(IncomeRecords, ChangesAreStoredAsGiven) {
-    auto list = app.AddIncome("Salary", 2500.5, "biweekly", 5, 0);
+    auto list = *app.AddIncome("Salary", 2500.5, "biweekly", 5, 0);
     ASSERT_EQ(list.size(), 1u);
     const std::string id = list[0].id;
     EXPECT_EQ(Json(list[0]).dump(), Json(Income{id, "Salary", 2500.5, "biweekly", 5, 0, true}).dump());
 
-    list = app.UpdateIncome(id, "Wages", 0, "yearly", 31, 12);
+    list = *app.UpdateIncome(id, "Wages", 0, "yearly", 31, 12);
     EXPECT_EQ(Json(list[0]).dump(), Json(Income{id, "Wages", 0, "yearly", 31, 12, true}).dump());
-    EXPECT_EQ(app.SetIncomeDueDay(id, 1)[0].dueDay, 1);
-    EXPECT_FALSE(app.ToggleIncomeActive(id)[0].active);
-    EXPECT_TRUE(app.ToggleIncomeActive(id)[0].active);
-    EXPECT_TRUE(app.DeleteIncome(id).empty());
+    EXPECT_EQ((*app.SetIncomeDueDay(id, 1))[0].dueDay, 1);
+    EXPECT_FALSE((*app.ToggleIncomeActive(id))[0].active);
+    EXPECT_TRUE((*app.ToggleIncomeActive(id))[0].active);
+    EXPECT_TRUE(app.DeleteIncome(id)->empty());
 }
 
 TEST_F(IncomeRecords, FailuresAreLoggedUnderTheOperationsName) {
-    const std::string id = app.AddIncome("Salary", 2500, "monthly", 1, 0)[0].id;
+    const std::string id = (*app.AddIncome("Salary", 2500, "monthly", 1, 0))[0].id;
     exec("CREATE TRIGGER refuse BEFORE UPDATE ON income BEGIN SELECT RAISE(ABORT, 'read only'); END");
     ::testing::internal::CaptureStderr();
-    app.SetIncomeDueDay(id, 9);
-    auto list = app.ToggleIncomeActive(id);
+    EXPECT_EQ(app.SetIncomeDueDay(id, 9).error(), "the change was not saved: read only");
+    EXPECT_FALSE(app.ToggleIncomeActive(id));
     const std::string log = ::testing::internal::GetCapturedStderr();
+    auto list = app.GetIncome();
     EXPECT_NE(log.find("SetIncomeDueDay: read only\n"), std::string::npos) << log;
     EXPECT_NE(log.find("ToggleIncomeActive: read only\n"), std::string::npos) << log;
     ASSERT_EQ(list.size(), 1u);
@@ -71,21 +72,21 @@ TEST_F(IncomeRecords, FailuresAreLoggedUnderTheOperationsName) {
 }
 
 TEST_F(AccountRecords, ListIsByNameBytesAndNegativeBalancesAreKept) {
-    app.AddBankAccount("savings", 5000);
-    app.AddBankAccount("Checking", -250.75);
-    auto list = app.AddBankAccount("Cash", 0);
+    EXPECT_TRUE(app.AddBankAccount("savings", 5000));
+    EXPECT_TRUE(app.AddBankAccount("Checking", -250.75));
+    auto list = *app.AddBankAccount("Cash", 0);
     EXPECT_EQ(namesOf(list), (std::vector<std::string>{"Cash", "Checking", "savings"}));
     EXPECT_EQ(list[1].balance, -250.75);
 
     const std::string id = list[0].id;
-    list = app.UpdateBankAccount(id, "Wallet", 40);
+    list = *app.UpdateBankAccount(id, "Wallet", 40);
     EXPECT_EQ(Json(*findByName(list, "Wallet")).dump(), Json(BankAccount{id, "Wallet", 40, true}).dump());
-    EXPECT_FALSE(findByName(app.ToggleBankAccountActive(id), "Wallet")->active);
-    EXPECT_EQ(namesOf(app.DeleteBankAccount(id)), (std::vector<std::string>{"Checking", "savings"}));
+    EXPECT_FALSE(findByName(*app.ToggleBankAccountActive(id), "Wallet")->active);
+    EXPECT_EQ(namesOf(*app.DeleteBankAccount(id)), (std::vector<std::string>{"Checking", "savings"}));
 }
 
 TEST_F(AccountRecords, AnUnreadableRowIsDroppedWithoutALogLine) {
-    app.AddBankAccount("Checking", 100);
+    EXPECT_TRUE(app.AddBankAccount("Checking", 100));
     exec("INSERT INTO bank_accounts (id, name, balance, active) VALUES ('bad', 'Broken', 'n/a', 1)");
     ::testing::internal::CaptureStderr();
     auto list = app.GetBankAccounts();

@@ -37,7 +37,7 @@ TEST_F(Settings, NewDatabaseAnswersDefaults) {
 }
 
 TEST_F(Settings, PaydayScheduleIsStoredAsText) {
-    auto saved = app.SavePaydaySettings("weekly", 5, 0);
+    auto saved = *app.SavePaydaySettings("weekly", 5, 0);
     EXPECT_EQ(Json(saved).dump(), R"({"frequency":"weekly","day1":5,"day2":0})");
     EXPECT_EQ(stored("payday_frequency"), "weekly");
     EXPECT_EQ(stored("payday_day1"), "5");
@@ -48,9 +48,9 @@ TEST_F(Settings, PaydayScheduleIsStoredAsText) {
 }
 
 TEST_F(Settings, CurrencyDefaultsToUsd) {
-    EXPECT_EQ(app.SetCurrency(""), "USD");
+    EXPECT_EQ(*app.SetCurrency(""), "USD");
     EXPECT_EQ(stored("currency"), "USD");
-    EXPECT_EQ(app.SetCurrency("CHF"), "CHF");
+    EXPECT_EQ(*app.SetCurrency("CHF"), "CHF");
     EXPECT_EQ(app.GetCurrency(), "CHF");
     store("currency", "");
     EXPECT_EQ(app.GetCurrency(), "USD");
@@ -63,12 +63,12 @@ TEST_F(Settings, FlagsAreTrueOnlyForTheTextOne) {
         EXPECT_FALSE(app.GetTagVisibility()) << value;
         EXPECT_FALSE(app.GetToolSettings().checks) << value;
     }
-    EXPECT_TRUE(app.SetTagVisibility(true));
+    EXPECT_TRUE(*app.SetTagVisibility(true));
     EXPECT_EQ(stored("show_tags"), "1");
 }
 
 TEST_F(Settings, ToolSwitchesAreStoredAndReadBack) {
-    auto tools = app.SaveToolSettings(true, false, true, false, true);
+    auto tools = *app.SaveToolSettings(true, false, true, false, true);
     EXPECT_EQ(Json(tools).dump(),
               R"({"checks":true,"paydown":false,"hourlyRate":true,"homeAffordability":false,"negotiations":true})");
     EXPECT_EQ(stored("tool_paydown_enabled"), "0");
@@ -86,7 +86,8 @@ TEST_F(Settings, ToolsSwitchedOffStayOffAfterReopeningAnUpgradedFile) {
         ASSERT_TRUE(opened);
         app.useDatabase(*opened);
         EXPECT_TRUE(app.GetToolSettings().checks);  // kept visible for an existing household
-        app.SaveToolSettings(false, false, false, false, false);
+        EXPECT_TRUE(app.SaveToolSettings(false, false, false, false, false));
+        app.useDatabase(nullptr);  // closed before reopening: a file is open once at a time
     }
     auto reopened = openDBAt(file);
     ASSERT_TRUE(reopened);
@@ -96,25 +97,25 @@ TEST_F(Settings, ToolsSwitchedOffStayOffAfterReopeningAnUpgradedFile) {
 }
 
 TEST_F(Settings, StatementSignatureRoundTrips) {
-    EXPECT_EQ(app.SetStatementDismissed("card-1@2026-3-5|card-2@2026-3-9"), "card-1@2026-3-5|card-2@2026-3-9");
+    EXPECT_EQ(*app.SetStatementDismissed("card-1@2026-3-5|card-2@2026-3-9"), "card-1@2026-3-5|card-2@2026-3-9");
     EXPECT_EQ(app.GetStatementDismissed(), "card-1@2026-3-5|card-2@2026-3-9");
 }
 
 TEST(SettingsWithoutDatabase, GettersAnswerDefaultsAndSettersEchoWithoutWriting) {
     App app;
     EXPECT_EQ(Json(app.GetPaydaySettings()).dump(), R"({"frequency":"","day1":0,"day2":0})");
-    EXPECT_EQ(Json(app.SavePaydaySettings("monthly", 1, 0)).dump(), R"({"frequency":"","day1":0,"day2":0})");
+    EXPECT_EQ(Json(*app.SavePaydaySettings("monthly", 1, 0)).dump(), R"({"frequency":"","day1":0,"day2":0})");
     EXPECT_EQ(app.GetCurrency(), "USD");
-    EXPECT_EQ(app.SetCurrency(""), "USD");
-    EXPECT_EQ(app.SetCurrency("EUR"), "EUR");
+    EXPECT_EQ(*app.SetCurrency(""), "USD");
+    EXPECT_EQ(*app.SetCurrency("EUR"), "EUR");
     EXPECT_EQ(app.GetCurrency(), "USD");
     EXPECT_FALSE(app.GetToolSettings().paydown);
-    EXPECT_EQ(Json(app.SaveToolSettings(true, true, false, false, true)).dump(),
+    EXPECT_EQ(Json(*app.SaveToolSettings(true, true, false, false, true)).dump(),
               R"({"checks":true,"paydown":true,"hourlyRate":false,"homeAffordability":false,"negotiations":true})");
     EXPECT_FALSE(app.GetToolSettings().checks);
-    EXPECT_TRUE(app.SetTagVisibility(true));
+    EXPECT_TRUE(*app.SetTagVisibility(true));
     EXPECT_FALSE(app.GetTagVisibility());
-    EXPECT_EQ(app.SetStatementDismissed("x"), "x");
+    EXPECT_EQ(*app.SetStatementDismissed("x"), "x");
     EXPECT_EQ(app.GetStatementDismissed(), "");
 }
 

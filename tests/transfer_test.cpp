@@ -119,7 +119,7 @@ Bytes rawPackage(std::uint8_t version, std::string_view header, const Bytes& res
 }
 
 TEST_F(Transfer, PreparedPackageHasTheFixedLayoutAndImportsAsAReceivedCopy) {
-    app.AddBankAccount("Savings", 500);
+    ASSERT_TRUE(app.AddBankAccount("Savings", 500));
     auto prepared = app.PrepareTransfer();
     ASSERT_TRUE(prepared) << prepared.error();
     auto decoded = decodeBase64(prepared->data);

@@ -6,7 +6,9 @@
 #     start without arguments and find what the first stored in local
 #     storage; web addresses it follows must reach a stand-in xdg-open;
 #  2. Fenrow itself opens its page: the page's IsReady call is answered true,
-#     a screenshot shows the page drawn (not a blank window), and SIGTERM
+#     a second fenrow hands over to it and ends (one window per session),
+#     a screenshot shows the page drawn (not a blank window), the window's
+#     class is the application id of its desktop entry, and SIGTERM
 #     closes the window through the shutdown hook, which removes the
 #     opened-attachments folder.
 #
@@ -16,11 +18,12 @@ cd "$(dirname "$0")/.."
 build_dir="$(cd "${1:-build}" && pwd)"
 
 if [ "${FENROW_SMOKE_INSIDE_XVFB:-}" != 1 ]; then
-  for tool in xvfb-run xauth identify import; do
+  for tool in xvfb-run xauth identify import xwininfo xprop dbus-run-session; do
     command -v "$tool" >/dev/null || { echo "window smoke test: $tool is missing (scripts/setup installs it)" >&2; exit 1; }
   done
   export FENROW_SMOKE_INSIDE_XVFB=1
-  exec xvfb-run -a -s "-screen 0 1440x900x24 -nolisten tcp" "$0" "$build_dir"
+  # A session bus of its own, so the single-window check has one to register on.
+  exec xvfb-run -a -s "-screen 0 1440x900x24 -nolisten tcp" dbus-run-session -- "$0" "$build_dir"
 fi
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/fenrow-window-XXXXXX")"
@@ -111,12 +114,27 @@ wait_for_line "$work/fenrow.log" 60 'bridge: IsReady -> {"result":true}' || fail
 [ ! -e "$opened" ] || fail "the start-up hook left the opened-attachments folder"
 [ -f "$XDG_CONFIG_HOME/Fenrow/fenrow.db" ] || fail "the start-up hook opened no database"
 
+# A second Fenrow asks the first to come forward and ends; the first carries on.
+set +e
+timeout 20 "$build_dir/fenrow" > "$work/second.out" 2> "$work/second.log"
+second_status=$?
+set -e
+[ "$second_status" -eq 0 ] || fail "a second fenrow ended with status $second_status instead of handing over to the first"
+kill -0 "$fenrow_pid" 2>/dev/null || fail "the first window ended when a second fenrow started"
+grep -qF "window: asked to come forward" "$work/fenrow.log" || fail "the first window was not asked to come forward"
+
 # Let the page draw what it loads after IsReady, then look at the screen.
 sleep 2
 import -window root "$work/screen.png"
 colours="$(identify -format '%k' "$work/screen.png")"
 echo "screenshot: $colours distinct colours"
 [ "$colours" -ge 50 ] || fail "the window looks blank ($colours colours on screen)"
+
+# Desktop environments match the window to its desktop entry and icon by its class.
+window_id="$(xwininfo -root -tree | awk '/"Fenrow"/ {print $1; exit}')"
+[ -n "$window_id" ] || fail "no window titled Fenrow"
+xprop -id "$window_id" WM_CLASS | grep -qxF 'WM_CLASS(STRING) = "io.github.fenrow.Fenrow", "io.github.fenrow.Fenrow"' ||
+  fail "the window's class is not the application id: $(xprop -id "$window_id" WM_CLASS)"
 
 mkdir -p "$opened" && echo opened now > "$opened/attachment.pdf"
 kill -TERM "$fenrow_pid"

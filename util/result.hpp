@@ -53,4 +53,16 @@ private:
 
 inline Error fail(std::string message) { return Error{std::move(message)}; }
 
+// Result<T> for a plain T; a Result stays as it is.
+template <class T>
+struct ResultOfTrait {
+    using type = Result<T>;
+};
+template <class T>
+struct ResultOfTrait<Result<T>> {
+    using type = Result<T>;
+};
+template <class T>
+using ResultOf = typename ResultOfTrait<T>::type;
+
 }  // namespace fenrow

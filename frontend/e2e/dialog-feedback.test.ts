@@ -98,28 +98,23 @@ describe("fields in error", () => {
 });
 
 describe("a due day far beyond 32 bits", () => {
-  it("is stored and shown, or the dialog says why the backend refused it", async () => {
+  it("is refused with the backend's reason in the dialog, and nothing is stored", async () => {
     const day = 99_999_999_999;
     await openAddDialog();
     await page.fill("#exp-name", "Huge day");
     await page.fill("#exp-amount", "10");
     await page.fill("#exp-due-day", String(day));
     await submit();
-    await page.waitForFunction(
-      () => !(document.getElementById("exp-modal") as HTMLDialogElement).open || !document.getElementById("exp-err-save")?.hidden,
+    await page.waitForFunction(() => !document.getElementById("exp-err-save")?.hidden);
+    expect(await modalOpen()).toBe(true);
+    const refusal = await server.call("AddExpense", ["Huge day", 10, "monthly", day, 0, []]).then(
+      () => "",
+      (error: Error) => error.message,
     );
-    if (!(await modalOpen())) {
-      expect((await storedExpenses()).find((expense) => expense.name === "Huge day")?.dueDay).toBe(day);
-      expect(await rowOf(page, "exp-table", "Huge day").locator(".inline-day").inputValue()).toBe(String(day));
-    } else {
-      const refusal = await server.call("AddExpense", ["Huge day", 10, "monthly", day, 0, []]).then(
-        () => "",
-        (error: Error) => error.message,
-      );
-      expect(refusal).not.toBe("");
-      expect(await textOf(page, "#exp-err-save")).toBe(`Couldn't save: ${refusal}`);
-      await page.keyboard.press("Escape");
-    }
+    expect(refusal).toContain("out of range");
+    expect(await textOf(page, "#exp-err-save")).toBe(`Couldn't save: ${refusal}`);
+    expect((await storedExpenses()).some((expense) => expense.name === "Huge day")).toBe(false);
+    await page.keyboard.press("Escape");
   });
 });
 

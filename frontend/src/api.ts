@@ -13,7 +13,12 @@ import type {
   Expense,
   Income,
   Loan,
+  LetterSender,
   Negotiation,
+  NegotiationAttachmentFile,
+  NegotiationEntry,
+  NegotiationLetter,
+  NewNegotiationAttachment,
   PaydaySettings,
   PlanData,
   Tag,
@@ -121,6 +126,19 @@ export interface BackendOperations {
   SaveNegotiation(negotiation: Negotiation): Negotiation[];
   MergeNegotiations(intoId: string, fromId: string): Negotiation[];
   DeleteNegotiation(id: string): Negotiation[];
+  SaveNegotiationEntry(entry: NegotiationEntry, added: NewNegotiationAttachment[], removedIds: string[]): Negotiation[];
+  DeleteNegotiationEntry(id: string): Negotiation[];
+  GetNegotiationThumbnails(negotiationId: string): Record<string, string>;
+  GetNegotiationAttachment(id: string): NegotiationAttachmentFile;
+  OpenNegotiationAttachment(id: string): null;
+  SaveNegotiationAttachmentAs(id: string): string;
+  GetNegotiationLetters(): NegotiationLetter[];
+  SaveNegotiationLetter(letter: NegotiationLetter): NegotiationLetter;
+  DeleteNegotiationLetter(id: string): NegotiationLetter[];
+  MarkNegotiationLetterSent(id: string, sentOn: string, channel: string, sentText: string, addEntry: boolean): NegotiationLetter;
+  ReopenNegotiationLetter(id: string): NegotiationLetter;
+  GetLetterSender(): LetterSender;
+  SaveLetterSender(sender: LetterSender): LetterSender;
 
   // Database catalogue and transfer (the failing ones reject with a sentence)
   ListDatabases(): DatabaseInfo[];

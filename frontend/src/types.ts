@@ -167,6 +167,47 @@ export interface Negotiation {
   entries: NegotiationEntry[];
 }
 
+/** An attachment sent with an entry save; both byte fields as Base64. */
+export interface NewNegotiationAttachment {
+  name: string;
+  mime: string;
+  data: string;
+  thumb: string;
+}
+
+/** One attachment's content, for viewing. */
+export interface NegotiationAttachmentFile {
+  name: string;
+  mime: string;
+  size: number;
+  dataUrl: string;
+}
+
+export interface NegotiationLetter {
+  id: string;
+  /** Empty for a library letter. */
+  negotiationId: string;
+  accountId: string;
+  title: string;
+  body: string;
+  /** "draft" or "sent" */
+  status: string;
+  sentOn: string;
+  sentChannel: string;
+  sentText: string;
+  entryId: string;
+  createdAt: string;
+  updatedAt: string;
+}
+
+export interface LetterSender {
+  name: string;
+  address: string;
+  phone: string;
+  email: string;
+  saved: boolean;
+}
+
 /** One database file of the catalogue. */
 export interface DatabaseInfo {
   path: string;

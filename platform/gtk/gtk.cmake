@@ -24,12 +24,11 @@ add_dependencies(fenrow fenrow_window_module)
 add_executable(fenrow_window_probe ${CMAKE_SOURCE_DIR}/tests/window/window_probe.cpp)
 target_link_libraries(fenrow_window_probe PRIVATE fenrow_window fenrow_core)
 
-# Installing the window module: into the library folder, where the program
-# looks for it relative to its own folder.
+# Where an installation keeps the window module (installed by the top-level
+# CMakeLists.txt): the program looks for it there, relative to its own folder.
 include(GNUInstallDirs)
 set(FENROW_WINDOW_MODULE_INSTALL_DIR ${CMAKE_INSTALL_LIBDIR}/fenrow)
 file(RELATIVE_PATH FENROW_WINDOW_MODULE_FROM_PROGRAM
   ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_LIBDIR}/fenrow)
 target_compile_definitions(fenrow_window_loader PRIVATE
   FENROW_INSTALLED_MODULE_DIR="${FENROW_WINDOW_MODULE_FROM_PROGRAM}")
-install(TARGETS fenrow_window_module LIBRARY DESTINATION ${FENROW_WINDOW_MODULE_INSTALL_DIR})

@@ -13,6 +13,7 @@
 #include "platform/gtk/bridge_channel.hpp"
 #include "platform/gtk/debug_log.hpp"
 #include "platform/gtk/gobject_ref.hpp"
+#include "platform/gtk/single_instance.hpp"
 #include "platform/gtk/web_view.hpp"
 #include "platform/gtk/web_view_policies.hpp"
 #include "platform/gtk/webkit_environment.hpp"
@@ -24,6 +25,9 @@ namespace {
 
 constexpr int kMinimumWidth = 800;
 constexpr int kMinimumHeight = 500;
+// How long the page may take to hand over what it is still saving when the
+// window's close button is pressed, before the window closes anyway.
+constexpr guint kPageCloseGraceMs = 1500;
 
 void paintWindowBackground(GtkWidget* window) {
     GtkCssProvider* css = gtk_css_provider_new();
@@ -71,19 +75,38 @@ struct Window {
     GtkWidget* widget = nullptr;
     WebKitWebView* view = nullptr;
     bool pageLoadedSinceCrash = false;
+    guint closeGrace = 0;
 };
 
 void onDestroyed(GtkWidget*, gpointer data) {
     auto* window = static_cast<Window*>(data);
+    if (window->closeGrace != 0) g_source_remove(window->closeGrace);
+    window->closeGrace = 0;
     window->widget = nullptr;
     window->view = nullptr;
     window->shell.setWindow(nullptr);
     g_main_loop_quit(window->loop);
 }
 
-// The window's close button closes the way quitting does, dialogs first.
+gboolean closeAfterGrace(gpointer data) {
+    auto* window = static_cast<Window*>(data);
+    window->closeGrace = 0;
+    window->shell.closeWindow();
+    return G_SOURCE_REMOVE;
+}
+
+// The window's close button closes the way quitting does, dialogs first. The
+// page is asked first (its "beforeunload"), so that text typed a moment ago
+// and not yet saved is sent before the page goes; the page's answer closes
+// the window through its "close" signal, or the grace period ends it.
 gboolean onDeleteRequested(GtkWidget*, GdkEvent*, gpointer data) {
-    static_cast<Window*>(data)->shell.closeWindow();
+    auto* window = static_cast<Window*>(data);
+    if (!window->view || window->closeGrace != 0) {
+        window->shell.closeWindow();
+        return TRUE;
+    }
+    window->closeGrace = g_timeout_add(kPageCloseGraceMs, closeAfterGrace, window);
+    webkit_web_view_try_close(window->view);
     return TRUE;
 }
 
@@ -122,7 +145,8 @@ void onWebProcessEnded(WebKitWebView* view, WebKitWebProcessTerminationReason re
 void onPageClosed(WebKitWebView*, gpointer data) { static_cast<Window*>(data)->shell.closeWindow(); }
 
 // Shows the window until it closes, then runs the shutdown hook.
-void showUntilClosed(App& app, WindowShell& shell, const WindowState& state, PageFiles pageFiles) {
+void showUntilClosed(App& app, WindowShell& shell, SingleInstance& instance, const WindowState& state,
+                     PageFiles pageFiles) {
     GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
     Window window{app, shell, loop};
     BridgeChannel bridge(app);
@@ -159,9 +183,14 @@ void showUntilClosed(App& app, WindowShell& shell, const WindowState& state, Pag
                            g_unix_signal_add(SIGINT, onStopSignal, &window),
                            g_unix_signal_add(SIGHUP, onStopSignal, &window)};
 
+    instance.onActivate([&window] {
+        if (window.widget) gtk_window_present(GTK_WINDOW(window.widget));
+    });
+
     gtk_widget_show_all(window.widget);
     logStartupMilestone("the window shown");
     g_main_loop_run(loop);
+    instance.onActivate(nullptr);
     opening.join();
 
     for (guint source : stopSources) g_source_remove(source);
@@ -178,15 +207,21 @@ void showUntilClosed(App& app, WindowShell& shell, const WindowState& state, Pag
 int runWindow(App& app, const WindowState& state, PageFiles pageFiles) {
     logStartupMilestone("the window's code loaded");
     applyWebKitDefaults();
-    g_set_prgname("fenrow");
+    // The application id: desktop environments match the window to its desktop
+    // entry and icon by it (the Wayland app id and both parts of the X11 class).
+    g_set_prgname(kApplicationId);
     g_set_application_name("Fenrow");
     if (!gtk_init_check(nullptr, nullptr)) {
         std::fprintf(stderr, "Error: cannot open a display for the window\n");
         return 1;
     }
     logStartupMilestone("the display opened");
+    // After gtk_init, which would otherwise derive the class from the program name, capitalised.
+    gdk_set_program_class(kApplicationId);
+    SingleInstance instance;
+    if (instance.runsElsewhere()) return 0;  // the running Fenrow comes forward instead
     WindowShell shell;
-    showUntilClosed(app, shell, state, std::move(pageFiles));
+    showUntilClosed(app, shell, instance, state, std::move(pageFiles));
     if (shell.restartRequested()) startAgain();
     return 0;
 }

@@ -8,6 +8,7 @@
 #include "platform/folders.hpp"
 #include "platform/gtk/file_chooser.hpp"
 #include "platform/gtk/main_thread.hpp"
+#include "platform/gtk/single_instance.hpp"
 #include "platform/launcher.hpp"
 #include "util/log.hpp"
 
@@ -96,6 +97,7 @@ void startAgain() {
         logf("RestartApp: the program's own path is unknown");
         return;
     }
+    handOverInstance();
     if (auto started = startProcess(*program, {}); !started) logf("RestartApp: {}", started.error());
 }
 

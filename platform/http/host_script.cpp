@@ -27,12 +27,16 @@ std::string_view serveHostScript() {
 
   async function call(operation, args) {
     let response;
+    const payload = JSON.stringify(args === undefined ? [] : args);
     try {
       response = await fetch("/api/" + encodeURIComponent(operation), {
         method: "POST",
         headers: { "Content-Type": "application/json", "Authorization": "Bearer " + token },
-        body: JSON.stringify(args === undefined ? [] : args),
+        body: payload,
         cache: "no-store",
+        // A small call made as the tab reloads or closes (the last typed notes)
+        // still reaches Fenrow; the browser allows this only for small bodies.
+        keepalive: payload.length < 60000,
       });
     } catch (error) {
       throw new Error("cannot reach Fenrow: " + (error && error.message ? error.message : String(error)));

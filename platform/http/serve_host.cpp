@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <thread>
 
@@ -17,18 +18,27 @@
 #include "platform/hosts.hpp"
 #include "platform/http/access_token.hpp"
 #include "platform/http/api_reply.hpp"
+#include "platform/http/elastic_task_queue.hpp"
 #include "platform/http/host_script.hpp"
 #include "platform/http/request_guard.hpp"
 #include "platform/http/serve_shell.hpp"
 #include "platform/http/stop_signal.hpp"
+#include "store/database_lock.hpp"
 #include "util/log.hpp"
 
 namespace fenrow {
 namespace {
 
-// A browser keeps up to six keep-alive connections per site, each holding a
-// worker while it stays open; this leaves room for several tabs and tools.
-constexpr std::size_t kWorkerThreads = 16;
+// Every open connection holds a worker (see ElasticTaskQueue); workers are
+// started as connections need them, up to this many.
+constexpr std::size_t kMaxWorkerThreads = 256;
+// A connection that sends nothing for this long in the middle of a request
+// (its headers, say) is dropped, so a stalled or trickling client lets its
+// worker go. Requests come from this computer, where a pause this long only
+// happens on purpose.
+constexpr std::time_t kReadTimeoutSeconds = 2;
+// How long an idle keep-alive connection may wait for its next request.
+constexpr std::time_t kKeepAliveSeconds = 1;
 // The largest legitimate call carries a 20 MiB attachment in Base64 (about
 // 27 MiB) plus its entry.
 constexpr std::size_t kMaxRequestBytes = 32 * 1024 * 1024;
@@ -125,9 +135,10 @@ void servePage(httplib::Server& server) {
 }
 
 void configure(httplib::Server& server) {
-    server.new_task_queue = [] { return new httplib::ThreadPool(kWorkerThreads); };
+    server.new_task_queue = [] { return new ElasticTaskQueue(kMaxWorkerThreads); };
     server.set_payload_max_length(kMaxRequestBytes);
-    server.set_keep_alive_timeout(2);  // idle connections hold workers, and delay stopping
+    server.set_read_timeout(kReadTimeoutSeconds, 0);
+    server.set_keep_alive_timeout(kKeepAliveSeconds);  // idle connections hold workers, and delay stopping
     server.set_tcp_nodelay(true);
     server.set_default_headers({{"X-Content-Type-Options", "nosniff"}});
     // Only SO_REUSEADDR, so a restart can take the port while old connections
@@ -149,6 +160,18 @@ int bindLoopback(httplib::Server& server, int port, bool takingOver) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return port;
+}
+
+// Runs the start-up hook; false when another Fenrow holds the database. A
+// restarted process waits a moment for its predecessor to let the file go.
+bool startWithDatabase(App& app, ServeShell& shell, bool takingOver) {
+    auto deadline = std::chrono::steady_clock::now() + kPortHandoverLimit;
+    for (;;) {
+        app.startup(&shell);
+        if (!isDatabaseInUse(app.startupError())) return true;
+        if (!takingOver || std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
 }
 
 int reportError(const std::string& message) {
@@ -186,7 +209,9 @@ int runServeHost(App& app, const ServeOptions& options) {
     // There is no document-ready moment on the server's side, so the
     // DOM-ready hook (installPrintHook) has nothing to run here.
     ServeShell shell(**stop, port, token);
-    app.startup(&shell);
+    if (!startWithDatabase(app, shell, !options.token.empty())) {
+        return reportError(fmt::format("{}; use the Fenrow that is already running", app.startupError()));
+    }
 
     std::atomic<bool> listenerEnded{false};
     std::thread listener([&] {

@@ -59,8 +59,19 @@ constexpr std::string_view kProbePage = R"HTML(<!doctype html>
 
     const text = "naïve — 🚀 \"quoted\" \\ back\nline ";
     check("text round trip", (await bridge.call("SetStatementDismissed", [text])) === text);
-    const large = "x".repeat(4 * 1024 * 1024);
-    check("large round trip", (await bridge.call("SetStatementDismissed", [large])) === large);
+    // Megabytes cross the bridge both ways intact: a signature image is one of
+    // the calls allowed past the 1 MiB that other arguments are held to.
+    const image = new Uint8Array(3 * 1024 * 1024);
+    image.set([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]);
+    for (let i = 8; i < image.length; i++) image[i] = (i * 7919) & 0xff;
+    let binary = "";
+    for (let i = 0; i < image.length; i += 0x8000) binary += String.fromCharCode(...image.subarray(i, i + 0x8000));
+    const large = "data:image/png;base64," + btoa(binary);
+    check("large round trip", (await bridge.call("SaveSignature", [large])) === true &&
+        (await bridge.call("GetSignature", [])) === large);
+    await bridge.call("DeleteSignature", []);
+    check("large argument refused", (await rejection(bridge.call("SetStatementDismissed", ["x".repeat(2 * 1024 * 1024)]))) ===
+        "SetStatementDismissed: the arguments are larger than 1 MiB");
 
     check("unknown operation", (await rejection(bridge.call("NoSuchOperation", []))) === 'unknown operation "NoSuchOperation"');
     check("wrong argument", (await rejection(bridge.call("SaveWindowState", ["wide", 600, false]))) ===

@@ -12,7 +12,9 @@ import type {
   Expense,
   Income,
   Loan,
+  LetterSender,
   Negotiation,
+  NegotiationLetter,
   PaydaySettings,
   PlanData,
   Tag,
@@ -27,6 +29,8 @@ interface Household {
   cards: CreditCard[];
   loans: Loan[];
   negotiations: Negotiation[];
+  letters: NegotiationLetter[];
+  sender: LetterSender;
   payday: PaydaySettings;
   currency: string;
   tools: ToolSettings;
@@ -89,6 +93,8 @@ function sampleHousehold(): Household {
       },
     ],
     negotiations: [],
+    letters: [],
+    sender: { name: "", address: "", phone: "", email: "", saved: false },
     payday: { frequency: "", day1: 0, day2: 0 },
     currency: "USD",
     tools: { checks: false, paydown: false, hourlyRate: false, homeAffordability: false, negotiations: false },
@@ -264,6 +270,48 @@ export function createSampleBackend(): BackendOperations {
     DeleteCheck: (id) => copy((home.checks = withoutId(home.checks, id))),
 
     DeleteNegotiation: (id) => copy((home.negotiations = withoutId(home.negotiations, id))),
+    // Entries are kept without attachments: the sample household has no files.
+    SaveNegotiationEntry: (entry) => {
+      const owner = home.negotiations.find((item) => item.id === entry.negotiationId);
+      if (owner) {
+        const stored = { ...copy(entry), id: entry.id || newId(), attachments: [] };
+        owner.entries = [stored, ...withoutId(owner.entries, stored.id)].sort((a, b) => b.date.localeCompare(a.date));
+      }
+      return copy(home.negotiations);
+    },
+    DeleteNegotiationEntry: (id) => {
+      for (const item of home.negotiations) item.entries = withoutId(item.entries, id);
+      return copy(home.negotiations);
+    },
+    GetNegotiationThumbnails: () => ({}),
+    GetNegotiationAttachment: () => {
+      throw new Error("that attachment no longer exists");
+    },
+    OpenNegotiationAttachment: () => {
+      throw new Error("that attachment no longer exists");
+    },
+    SaveNegotiationAttachmentAs: () => "",
+    GetNegotiationLetters: () => copy(home.letters),
+    SaveNegotiationLetter: (letter) => {
+      const stored = { ...copy(letter), id: letter.id || newId(), status: letter.status || "draft", updatedAt: new Date().toISOString() };
+      home.letters = [stored, ...withoutId(home.letters, stored.id)];
+      return copy(stored);
+    },
+    DeleteNegotiationLetter: (id) => copy((home.letters = withoutId(home.letters, id))),
+    MarkNegotiationLetterSent: (id, sentOn, sentChannel, sentText) => {
+      const letter = home.letters.find((item) => item.id === id);
+      if (!letter) throw new Error("that letter no longer exists");
+      Object.assign(letter, { status: "sent", sentOn, sentChannel, sentText });
+      return copy(letter);
+    },
+    ReopenNegotiationLetter: (id) => {
+      const letter = home.letters.find((item) => item.id === id);
+      if (!letter) throw new Error("that letter no longer exists");
+      Object.assign(letter, { status: "draft", sentOn: "", sentChannel: "", sentText: "", entryId: "" });
+      return copy(letter);
+    },
+    GetLetterSender: () => copy(home.sender),
+    SaveLetterSender: (sender) => copy((home.sender = { ...copy(sender), saved: true })),
 
     // The sample household has no database file of its own.
     ListDatabases: () => [],

@@ -1,0 +1,33 @@
+// The sizes past which the backend refuses a value from the page rather than
+// store it: a runaway or hostile caller must not fill the database or make
+// every later answer huge. Each check answers an error the page can show.
+#pragma once
+
+#include <cstddef>
+#include <initializer_list>
+#include <string_view>
+
+#include "util/result.hpp"
+
+namespace fenrow {
+
+inline constexpr std::size_t maxNameCharacters = 1000;
+inline constexpr std::size_t maxTagNameCharacters = 32;
+inline constexpr std::size_t maxFreeTextBytes = 1024 * 1024;
+// Far beyond any household's money, yet exactly representable, so sums of
+// many such amounts stay meaningful.
+inline constexpr double maxAmountSize = 1e12;
+
+// A record's, plan item's or collector's name: at most limit characters (not bytes).
+Result<void> checkName(std::string_view name, std::size_t limit = maxNameCharacters);
+
+// A note, address or letter body: at most 1 MiB. label names it in the error.
+Result<void> checkFreeText(std::string_view label, std::string_view text);
+
+// A money figure (or rate): finite and at most 10^12 either side of zero.
+Result<void> checkAmount(std::string_view label, double value);
+
+// The first failed check, or success when all passed.
+Result<void> firstProblem(std::initializer_list<Result<void>> checks);
+
+}  // namespace fenrow

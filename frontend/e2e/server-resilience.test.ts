@@ -1,0 +1,93 @@
+// Browser mode under misbehaving neighbours: local programs that open sockets
+// and trickle or stall do not hold up the page's calls and are dropped when
+// they fall silent, and a second server on the same database file refuses to
+// start instead of writing beside the first.
+import { spawnSync } from "node:child_process";
+import net from "node:net";
+import type { Browser, Page } from "playwright-core";
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { fenrowBin, launchBrowser, startServer, type FenrowServer } from "./harness";
+
+// Opens a connection and starts a request whose headers never finish.
+function openStalledRequest(port: number): Promise<net.Socket> {
+  return new Promise((resolve, reject) => {
+    const socket = net.connect(port, "127.0.0.1", () => {
+      socket.write(`GET / HTTP/1.1\r\nHost: 127.0.0.1:${port}\r\nX-Slow: `);
+      resolve(socket);
+    });
+    socket.once("error", reject);
+  });
+}
+
+// Resolves with how long the server took to close the socket. The socket must
+// be read (resumed) for its end to be seen at all.
+function closedAfter(socket: net.Socket, since: number): Promise<number> {
+  return new Promise((resolve) => {
+    socket.once("close", () => resolve(performance.now() - since));
+    socket.resume();
+  });
+}
+
+describe("fenrow --serve with misbehaving local clients", () => {
+  let server: FenrowServer;
+  let browser: Browser;
+  let page: Page;
+
+  beforeAll(async () => {
+    server = await startServer();
+    browser = await launchBrowser();
+    page = await browser.newPage();
+    await page.goto(server.url);
+    expect(await page.evaluate(() => window.fenrowBridge.call("IsReady", []))).toBe(true);
+  });
+
+  afterAll(async () => {
+    await browser?.close();
+    await server?.stop();
+  });
+
+  it("answers the page within a second while 64 sockets trickle their headers", async () => {
+    const sockets = await Promise.all(Array.from({ length: 64 }, () => openStalledRequest(server.port)));
+    // One byte a second keeps every socket inside the read timeout, so each
+    // holds a worker for as long as it keeps trickling.
+    const trickle = setInterval(() => sockets.forEach((socket) => socket.write("x")), 1000);
+    try {
+      await new Promise((resolve) => setTimeout(resolve, 1500));
+      const started = performance.now();
+      const expenses = await page.evaluate(() => window.fenrowBridge.call("GetExpenses", []));
+      expect(Array.isArray(expenses)).toBe(true);
+      expect(performance.now() - started).toBeLessThan(1000);
+    } finally {
+      clearInterval(trickle);
+      sockets.forEach((socket) => socket.destroy());
+    }
+  });
+
+  it("drops connections that go silent, idle or in the middle of their headers", async () => {
+    const since = performance.now();
+    const stalled = await openStalledRequest(server.port);
+    const idle = net.connect(server.port, "127.0.0.1");
+    const [stalledFor, idleFor] = await Promise.all([closedAfter(stalled, since), closedAfter(idle, since)]);
+    expect(stalledFor).toBeLessThan(5000);
+    expect(idleFor).toBeLessThan(5000);
+  });
+
+  it("refuses to start a second server on the same database file", async () => {
+    const second = spawnSync(fenrowBin, ["--serve", "--port", "0"], {
+      env: {
+        ...process.env,
+        XDG_CONFIG_HOME: server.configHome,
+        XDG_CACHE_HOME: server.cacheHome,
+        XDG_DATA_HOME: server.dataHome,
+        DISPLAY: "",
+      },
+      encoding: "utf8",
+      timeout: 15_000,
+    });
+    expect(second.status).toBe(1);
+    expect(second.stdout).toBe("");
+    expect(second.stderr).toContain(`Error: another Fenrow is already using ${server.dbPath}; use the Fenrow that is already running`);
+    // The first server carries on.
+    expect(await server.call("IsReady")).toBe(true);
+  });
+});
