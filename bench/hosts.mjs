@@ -19,15 +19,10 @@
 import { spawn } from "node:child_process";
 import { mkdtempSync, readdirSync, readFileSync, rmSync } from "node:fs";
 import http from "node:http";
-import { createRequire } from "node:module";
 import os from "node:os";
 import path from "node:path";
 import { createInterface } from "node:readline";
-import { fileURLToPath } from "node:url";
-
-const repo = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "..");
-const require = createRequire(path.join(repo, "frontend", "package.json"));
-const { chromium } = require("playwright-core");
+import { launchChromium, median, repo } from "./serve_session.mjs";
 
 const buildDir = path.resolve(process.argv[2] ?? "build");
 const runs = Number(process.argv[3] ?? 7);
@@ -60,12 +55,6 @@ function withoutDisplay(env) {
 const now = () => process.hrtime.bigint();
 const msSince = (started) => Number(now() - started) / 1e6;
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-
-function median(values) {
-  const sorted = [...values].sort((a, b) => a - b);
-  const middle = Math.floor(sorted.length / 2);
-  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
-}
 
 // Resolves with the first line of the stream that passes the test; rejects
 // when the process ends first.
@@ -253,11 +242,7 @@ async function floorBridgeInBrowser(browser) {
 
 async function bridgeInBrowser() {
   const env = homeEnvironment("bridge-serve");
-  const browser = await chromium.launch({
-    executablePath: process.env.FENROW_CHROMIUM ?? "/usr/bin/chromium",
-    headless: true,
-    args: ["--no-sandbox", "--disable-gpu", "--no-first-run", "--disable-background-networking"],
-  });
+  const browser = await launchChromium();
   const floor = await floorBridgeInBrowser(browser);
   const { child, address } = await startServer(program("fenrow"), ["--serve"], env);
   try {
