@@ -62,8 +62,9 @@ check "the installed program prints the version" test "$("$usr/bin/fenrow" --ver
 # Without a display, a program that found its window module says so; one that
 # did not would point to browser mode instead.
 finds_window() {
-  env -u DISPLAY -u WAYLAND_DISPLAY HOME="$work" XDG_CONFIG_HOME="$work/config" "$usr/bin/fenrow" 2>&1 |
-    grep -qF "cannot open a display for the window"
+  local said
+  said="$(env -u DISPLAY -u WAYLAND_DISPLAY HOME="$work" XDG_CONFIG_HOME="$work/config" "$usr/bin/fenrow" 2>&1)" || true
+  grep -qF "cannot open a display for the window" <<<"$said"
 }
 check "the installed program finds its window module" finds_window
 

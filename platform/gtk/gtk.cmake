@@ -26,9 +26,12 @@ target_link_libraries(fenrow_window_probe PRIVATE fenrow_window fenrow_core)
 
 # Where an installation keeps the window module (installed by the top-level
 # CMakeLists.txt): the program looks for it there, relative to its own folder.
+# A folder of its own below the library folder: the module is no library for
+# others to link, so the system's library cache (ldconfig) has no business
+# with it, and the Debian package then runs no ldconfig when installed.
 include(GNUInstallDirs)
-set(FENROW_WINDOW_MODULE_INSTALL_DIR ${CMAKE_INSTALL_LIBDIR}/fenrow)
+set(FENROW_WINDOW_MODULE_INSTALL_DIR ${CMAKE_INSTALL_LIBDIR}/fenrow/modules)
 file(RELATIVE_PATH FENROW_WINDOW_MODULE_FROM_PROGRAM
-  ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_LIBDIR}/fenrow)
+  ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_LIBDIR}/fenrow/modules)
 target_compile_definitions(fenrow_window_loader PRIVATE
   FENROW_INSTALLED_MODULE_DIR="${FENROW_WINDOW_MODULE_FROM_PROGRAM}")

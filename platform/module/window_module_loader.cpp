@@ -9,7 +9,7 @@
 #include "platform/module/window_module.hpp"
 
 #ifndef FENROW_INSTALLED_MODULE_DIR
-#define FENROW_INSTALLED_MODULE_DIR "../lib/fenrow"
+#define FENROW_INSTALLED_MODULE_DIR "../lib/fenrow/modules"
 #endif
 
 namespace fenrow {
