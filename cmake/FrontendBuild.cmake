@@ -11,7 +11,8 @@ list(FILTER FENROW_FRONTEND_SOURCES EXCLUDE REGEX "\\.test\\.ts$")
 
 set(FENROW_FRONTEND_BUNDLES
   ${FENROW_FRONTEND_DIR}/dist/assets/app.js
-  ${FENROW_FRONTEND_DIR}/dist/assets/app.css)
+  ${FENROW_FRONTEND_DIR}/dist/assets/app.css
+  ${FENROW_FRONTEND_DIR}/dist/assets/zxing_reader.wasm)
 
 add_custom_command(
   OUTPUT ${FENROW_FRONTEND_BUNDLES}

@@ -35,7 +35,7 @@ cleanup() {
 trap cleanup EXIT
 
 export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache" XDG_DATA_HOME="$work/data"
-export TMPDIR="$work/tmp" FENROW_LOG_BRIDGE=1
+export TMPDIR="$work/tmp" FENROW_LOG_BRIDGE=1 FENROW_TEST_MOCK_CAMERA=1
 mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_DATA_HOME" "$TMPDIR" "$work/bin"
 
 # WebKit's web process sandbox needs user namespaces, which containers often

@@ -224,8 +224,8 @@ function sendRaw(port: number, raw: RawRequest): Promise<RawResponse> {
   });
 }
 
-/** Headless Chromium with a fresh profile, kept off the network. */
-export function launchBrowser(): Promise<Browser> {
+/** Headless Chromium with a fresh profile, kept off the network; `extraArgs` adds switches (a fake camera). */
+export function launchBrowser(extraArgs: string[] = []): Promise<Browser> {
   return chromium.launch({
     executablePath: process.env.FENROW_CHROMIUM ?? "/usr/bin/chromium",
     headless: true,
@@ -238,6 +238,7 @@ export function launchBrowser(): Promise<Browser> {
       "--disable-component-update",
       "--disable-sync",
       "--disable-default-apps",
+      ...extraArgs,
     ],
   });
 }

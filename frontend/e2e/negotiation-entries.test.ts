@@ -9,10 +9,9 @@ import path from "node:path";
 import type { Browser, Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { seriousAxeProblems } from "./axe";
-import { launchBrowser, startServer, type FenrowServer } from "./harness";
-import { emptyHousehold, forwardPageProblems, showPage, textOf } from "./record-pages";
-
-const TODAY = new Date(2026, 2, 10, 10, 0, 0);
+import type { FenrowServer } from "./harness";
+import { addAcmeRecovery, openFirstCollector, openNegotiationsPage, photograph, startNegotiationServer } from "./negotiation-session";
+import { showPage, textOf } from "./record-pages";
 
 let server: FenrowServer;
 let browser: Browser;
@@ -44,30 +43,12 @@ interface StoredEntry {
 const entries = async () => ((await server.call("GetNegotiations")) as Array<{ id: string; entries: StoredEntry[] }>).find((record) => record.id === collectorId)!.entries;
 
 beforeAll(async () => {
-  server = await startServer({ faketime: "2026-03-10 10:00:00" });
-  await emptyHousehold(server);
-  await server.call("SaveToolSettings", [false, false, false, false, true]);
-  const [record] = (await server.call("SaveNegotiation", [
-    {
-      id: "", collector: "Acme Recovery", person: "Ann Lee", reference: "", originalCreditor: "", claimed: 0, status: "open", nextStep: "",
-      phone: "", email: "", address: "", notes: "", createdAt: "", updatedAt: "", entries: [],
-      accounts: [
-        { id: "", originalCreditor: "Big Bank", reference: "A-1", claimed: 1000, resolved: false },
-        { id: "", originalCreditor: "Card Co", reference: "B-2", claimed: 2000, resolved: false },
-      ],
-    },
-  ])) as Array<{ id: string; accounts: Array<{ id: string }> }>;
+  server = await startNegotiationServer();
+  const record = await addAcmeRecovery(server);
   collectorId = record.id;
   accountIds = record.accounts.map((account) => account.id);
-  browser = await launchBrowser();
-  page = await browser.newPage({ viewport: { width: 1440, height: 800 } });
-  forwardPageProblems(page);
-  await page.clock.setFixedTime(TODAY);
-  await page.goto(server.url);
-  await page.waitForSelector("html[data-started]");
-  await showPage(page, "negotiations");
-  await page.locator("#neg-table tbody tr").first().click();
-  await page.waitForSelector("#neg-detail-view:not([hidden])");
+  ({ browser, page } = await openNegotiationsPage(server));
+  await openFirstCollector(page);
 });
 
 afterAll(async () => {
@@ -75,10 +56,6 @@ afterAll(async () => {
   await server?.stop();
 });
 
-async function screenshot(name: string): Promise<void> {
-  const folder = process.env.FENROW_SCREENSHOTS;
-  if (folder) await page.screenshot({ path: path.join(folder, `negotiations-${name}.png`) });
-}
 
 /** A PNG of the given size, drawn by the browser. */
 async function pngOf(width: number, height: number): Promise<Buffer> {
@@ -147,7 +124,7 @@ describe("the entry form", () => {
     await page.fill("#neg-e-deadline-label", "Answer in writing");
     await page.setInputFiles("#neg-e-file", { name: "photo.png", mimeType: "image/png", buffer: await pngOf(2000, 1500) });
     await expect.poll(formChips, SLOW).toEqual([expect.stringMatching(/^photo\.png PNG image · \d+ KB$/)]);
-    await screenshot("entry-form");
+    await photograph(page, "entry-form", [[1440, 800]]);
     expect(await seriousAxeProblems(page, "#neg-entry-modal")).toEqual([]);
     await submitEntry();
 
@@ -202,7 +179,7 @@ describe("the entry form", () => {
     await page.fill("#neg-e-summary", "Their letter and my screenshot");
     await submitEntry();
     await page.locator("#neg-d-history-card").scrollIntoViewIfNeeded();
-    await screenshot("history");
+    await photograph(page, "history", [[1440, 800]]);
     const [newest] = await entries();
     expect(newest.attachments.map((attachment) => [attachment.name, attachment.mime])).toEqual([
       ["letter.pdf", "application/pdf"],
@@ -270,7 +247,7 @@ describe("the viewer", () => {
     expect(await textOf(page, "#neg-viewer-title")).toBe("photo.png");
     expect(await textOf(page, "#neg-viewer-meta")).toMatch(/^PNG image · \d+ KB · added Mar 10$/);
     expect(await page.getAttribute("#neg-viewer-body img", "src")).toMatch(/^data:image\/png;base64,/);
-    await screenshot("viewer");
+    await photograph(page, "viewer", [[1440, 800]]);
     await page.keyboard.press("Escape");
     expect(await page.isHidden("#neg-viewer")).toBe(true);
 

@@ -3,14 +3,12 @@
 // placeholders filled, typed markup kept as text, saved as the user types,
 // printed as its own document, copied, marked sent with a history entry, and
 // turned back into a draft; the library with the sender.
-import path from "node:path";
 import type { Browser, Frame, Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { seriousAxeProblems } from "./axe";
-import { launchBrowser, startServer, type FenrowServer } from "./harness";
-import { emptyHousehold, forwardPageProblems, showPage, textOf } from "./record-pages";
-
-const TODAY = new Date(2026, 2, 10, 10, 0, 0);
+import type { FenrowServer } from "./harness";
+import { addAcmeRecovery, openFirstCollector, openNegotiationsPage, photograph, startNegotiationServer } from "./negotiation-session";
+import { textOf } from "./record-pages";
 
 let server: FenrowServer;
 let browser: Browser;
@@ -32,31 +30,11 @@ const letters = async () => (await server.call("GetNegotiationLetters")) as Stor
 const collectorLetter = async () => (await letters()).find((letter) => letter.negotiationId === collectorId);
 
 beforeAll(async () => {
-  server = await startServer({ faketime: "2026-03-10 10:00:00" });
-  await emptyHousehold(server);
-  await server.call("SaveToolSettings", [false, false, false, false, true]);
+  server = await startNegotiationServer();
   await server.call("SaveLetterSender", [{ name: "Dana Lee", address: "12 Elm St\nPortland", phone: "", email: "", saved: true }]);
-  const [record] = (await server.call("SaveNegotiation", [
-    {
-      id: "", collector: "Acme Recovery", person: "Ann Lee", reference: "", originalCreditor: "", claimed: 0, status: "open", nextStep: "",
-      phone: "", email: "", address: "PO Box 1\nSpringfield", notes: "", createdAt: "", updatedAt: "", entries: [],
-      accounts: [
-        { id: "", originalCreditor: "Big Bank", reference: "A-1", claimed: 1000, resolved: false },
-        { id: "", originalCreditor: "Card Co", reference: "B-2", claimed: 2000, resolved: false },
-      ],
-    },
-  ])) as Array<{ id: string }>;
-  collectorId = record.id;
-  browser = await launchBrowser();
-  page = await browser.newPage({ viewport: { width: 1440, height: 800 } });
-  forwardPageProblems(page);
-  await page.clock.setFixedTime(TODAY);
-  await page.goto(server.url);
-  await page.context().grantPermissions(["clipboard-read", "clipboard-write"], { origin: server.origin });
-  await page.waitForSelector("html[data-started]");
-  await showPage(page, "negotiations");
-  await page.locator("#neg-table tbody tr").first().click();
-  await page.waitForSelector("#neg-detail-view:not([hidden])");
+  collectorId = (await addAcmeRecovery(server, "PO Box 1\nSpringfield")).id;
+  ({ browser, page } = await openNegotiationsPage(server, { clipboard: true }));
+  await openFirstCollector(page);
 });
 
 afterAll(async () => {
@@ -64,15 +42,6 @@ afterAll(async () => {
   await server?.stop();
 });
 
-async function screenshot(name: string): Promise<void> {
-  const folder = process.env.FENROW_SCREENSHOTS;
-  if (!folder) return;
-  for (const [width, height] of [[1440, 800], [800, 500]]) {
-    await page.setViewportSize({ width, height });
-    await page.screenshot({ path: path.join(folder, `negotiations-${name}-${width}x${height}.png`) });
-  }
-  await page.setViewportSize({ width: 1440, height: 800 });
-}
 
 const paper = () => page.innerText("#neg-l-paper");
 
@@ -108,7 +77,7 @@ describe("a letter to a collector", () => {
     await page.keyboard.press("End");
     await page.selectOption("#neg-l-insert", "Today");
     expect(await page.inputValue("#neg-l-body")).toMatch(/\{Signature\}\{Today\}$/);
-    await screenshot("letter");
+    await photograph(page, "letter");
     expect(await seriousAxeProblems(page, "#page-negotiations")).toEqual([]);
   });
 
@@ -169,7 +138,7 @@ describe("the letter library", () => {
     expect(await page.innerText("#neg-lib-collector-table tbody")).toMatch(/Correspondence Address Notice[\s\S]*Acme Recovery[\s\S]*for Ann Lee[\s\S]*Draft/);
     expect(await page.innerText("#neg-sender-details")).toMatch(/Name\s+Dana Lee\s+Mailing Address\s+12 Elm St\nPortland/);
     expect(await textOf(page, "#neg-sender-sub")).toBe("Who signs the letters, and where collectors should write back.");
-    await screenshot("library");
+    await photograph(page, "library");
     expect(await seriousAxeProblems(page, "#page-negotiations")).toEqual([]);
 
     await page.locator("#neg-lib-table tbody tr").first().click();

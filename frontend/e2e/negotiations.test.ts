@@ -3,14 +3,12 @@
 // resolving an account, notes saved as the user types (also when the page is
 // left or reloaded right after typing), merging duplicates, deleting, the
 // list's figures, deadlines and filters, and names with markup shown as text.
-import path from "node:path";
 import type { Browser, Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { seriousAxeProblems } from "./axe";
-import { launchBrowser, startServer, type FenrowServer } from "./harness";
-import { emptyHousehold, forwardPageProblems, showPage, tableRows, textOf } from "./record-pages";
-
-const TODAY = new Date(2026, 2, 10, 10, 0);
+import type { FenrowServer } from "./harness";
+import { openNegotiationsPage, photograph, startNegotiationServer } from "./negotiation-session";
+import { showPage, tableRows, textOf } from "./record-pages";
 
 let server: FenrowServer;
 let browser: Browser;
@@ -38,16 +36,8 @@ const stored = async () => (await server.call("GetNegotiations")) as Stored[];
 const storedNamed = async (collector: string) => (await stored()).find((record) => record.collector.trim().toLowerCase() === collector.toLowerCase());
 
 beforeAll(async () => {
-  server = await startServer({ faketime: "2026-03-10 10:00:00" });
-  await emptyHousehold(server);
-  await server.call("SaveToolSettings", [false, false, false, false, true]);
-  browser = await launchBrowser();
-  page = await browser.newPage({ viewport: { width: 1440, height: 800 } });
-  forwardPageProblems(page);
-  await page.clock.setFixedTime(TODAY);
-  await page.goto(server.url);
-  await page.waitForSelector("html[data-started]");
-  await showPage(page, "negotiations");
+  server = await startNegotiationServer();
+  ({ browser, page } = await openNegotiationsPage(server));
 });
 
 afterAll(async () => {
@@ -66,16 +56,6 @@ async function openCollector(name: string): Promise<void> {
   await page.waitForSelector("#neg-detail-view:not([hidden])");
 }
 
-/** With FENROW_SCREENSHOTS set to a folder, photographs the window at both sizes. */
-async function screenshots(name: string): Promise<void> {
-  const folder = process.env.FENROW_SCREENSHOTS;
-  if (!folder) return;
-  for (const [width, height] of [[1440, 800], [800, 500]]) {
-    await page.setViewportSize({ width, height });
-    await page.screenshot({ path: path.join(folder, `negotiations-${name}-${width}x${height}.png`) });
-  }
-  await page.setViewportSize({ width: 1440, height: 800 });
-}
 
 /** Each figure of the collector's standing as "label value line". */
 const standing = () =>
@@ -114,7 +94,7 @@ describe("the collector form", () => {
     await page.click("#neg-btn-submit");
     expect(await textOf(page, "#neg-err-amount")).toBe("Please enter a valid amount.");
     await accountRow(1).locator(".neg-acct-amount").fill("400");
-    await screenshots("collector-form");
+    await photograph(page, "collector-form");
     expect(await seriousAxeProblems(page, "#neg-modal")).toEqual([]);
     await page.click("#neg-btn-submit");
 
@@ -230,7 +210,7 @@ describe("the list", () => {
     expect(table).toEqual([
       "<b>Acme</b> Recovery 2 accounts · Card Co | Ann Lee | $400.00 | $200.00 from them · open · 50% | Mar 9 1 day overdue | Mar 5 5 days ago | Open",
     ]);
-    await screenshots("list");
+    await photograph(page, "list");
 
     await page.locator("#neg-deadlines .neg-done-btn").first().click();
     await expect.poll(async () => (await tableRows(page, "neg-deadlines")).length).toBe(1);
@@ -273,7 +253,7 @@ describe("the list", () => {
     expect(await page.textContent("#neg-d-history .neg-entry:first-child .neg-offer-line")).toMatch(/They offered \$200\.00, lump sum · 50% of claimed/);
     await page.locator("#neg-d-history .neg-offer-status").selectOption("accepted");
     await expect.poll(async () => textOf(page, "#neg-d-standing .stat-card:nth-child(2) .stat-sub")).toContain("accepted");
-    await screenshots("detail");
+    await photograph(page, "detail");
     expect(await seriousAxeProblems(page, "#page-negotiations")).toEqual([]);
   });
 });

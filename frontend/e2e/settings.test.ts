@@ -27,8 +27,8 @@ afterAll(async () => {
 async function openSettings(): Promise<void> {
   await page.click('.nav-item[data-page="settings"]');
   await page.waitForSelector("#page-settings:not([hidden])");
-  // The page reads every value afresh; the version arriving marks the end of that.
-  await page.waitForFunction(() => document.getElementById("about-version")?.textContent !== "—");
+  // The page reads every value afresh and is marked busy until it has.
+  await page.waitForSelector("#page-settings:not([aria-busy])");
 }
 
 async function reloadSettings(): Promise<void> {

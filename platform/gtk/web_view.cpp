@@ -23,6 +23,13 @@ std::optional<std::string> webViewFolder(std::optional<std::string> base) {
     return joinPath(joinPath(*base, "Fenrow"), "webview");
 }
 
+// Tests of the window (Xvfb has no camera) ask WebKit for its stand-in
+// cameras; a user's window only ever sees real ones.
+bool mockCameraRequested() {
+    const char* value = std::getenv("FENROW_TEST_MOCK_CAMERA");
+    return value && std::string_view(value) == "1";
+}
+
 }  // namespace
 
 WebKitWebContext* newWebContext(PageFiles pageFiles) {
@@ -60,6 +67,7 @@ WebKitWebView* newWebView(WebKitWebContext* context, WebKitUserContentManager* c
         g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", content, nullptr));
     WebKitSettings* settings = webkit_web_view_get_settings(view);
     webkit_settings_set_enable_media_stream(settings, TRUE);  // the camera, for the transfer stream
+    if (mockCameraRequested()) webkit_settings_set_enable_mock_capture_devices(settings, TRUE);
     // One page that never navigates away has no use for a back-forward cache.
     webkit_settings_set_enable_page_cache(settings, FALSE);
     // The page's console is part of the bridge log: both explain what the page did.

@@ -49,8 +49,9 @@ constexpr const char* kJson = "application/json; charset=utf-8";
 
 // The page loads only its own script, style sheets, fonts and images; it draws
 // images from data: and blob: addresses and shows the camera in a <video>.
+// WebAssembly may be compiled (the QR reader), never JavaScript from text.
 constexpr const char* kPagePolicy =
-    "default-src 'self'; script-src 'self'; style-src 'self' 'unsafe-inline'; "
+    "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; style-src 'self' 'unsafe-inline'; "
     "img-src 'self' data: blob:; font-src 'self' data:; media-src 'self' blob: mediastream:; "
     "connect-src 'self'; frame-src 'self' blob: data:; worker-src 'self' blob:; object-src 'none'; "
     "base-uri 'none'; form-action 'none'; frame-ancestors 'none'";

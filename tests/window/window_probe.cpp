@@ -39,6 +39,37 @@ constexpr std::string_view kProbePage = R"HTML(<!doctype html>
   const rejection = async (promise) => {
     try { return "resolved " + JSON.stringify(await promise); } catch (error) { return error instanceof Error ? error.message : "not an Error"; }
   };
+  // What the transfer's receiver needs: a camera picture in a <video> (the
+  // smoke test switches on WebKit's stand-in cameras) and a decoding worker.
+  const within = (promise, step) => Promise.race([
+    promise,
+    new Promise((_, reject) => setTimeout(() => reject(new Error(step + " took over 10 s")), 10000)),
+  ]);
+  const cameraStarts = async () => {
+    try {
+      const stream = await within(navigator.mediaDevices.getUserMedia({ video: { width: { ideal: 1280 }, height: { ideal: 720 } }, audio: false }), "getUserMedia");
+      const video = document.createElement("video");
+      video.muted = true;
+      video.playsInline = true;
+      video.srcObject = stream;
+      document.body.appendChild(video);
+      await within(video.play(), "playing the camera");
+      for (let i = 0; i < 50 && video.videoWidth === 0; i++) await new Promise((resolve) => setTimeout(resolve, 100));
+      const started = video.videoWidth > 0;
+      stream.getTracks().forEach((track) => track.stop());
+      video.remove();
+      return started;
+    } catch (error) {
+      failures.push("camera: " + error.name + " " + error.message);
+      return true;
+    }
+  };
+  const blobWorkerAnswers = () => within(new Promise((resolve) => {
+    const worker = new Worker(URL.createObjectURL(new Blob(["onmessage = (event) => postMessage(event.data * 2);"])));
+    worker.onmessage = (event) => { worker.terminate(); resolve(event.data === 42); };
+    worker.onerror = () => resolve(false);
+    worker.postMessage(21);
+  }), "the worker").catch(() => false);
   const bridge = window.fenrowBridge;
   try {
     check("bridge injected before the page's scripts", window.hostBeforePage !== undefined && window.hostBeforePage === bridge);
@@ -46,6 +77,9 @@ constexpr std::string_view kProbePage = R"HTML(<!doctype html>
     check("UTF-8 page", document.characterSet === "UTF-8", document.characterSet);
     check("secure context", window.isSecureContext === true);
     check("camera interface", !!(navigator.mediaDevices && navigator.mediaDevices.getUserMedia));
+    check("camera started", await cameraStarts());
+    check("worker from a blob address", await blobWorkerAnswers());
+    check("WebAssembly", typeof WebAssembly === "object" && typeof WebAssembly.instantiate === "function");
 
     // The database opens while the page starts: like Fenrow's page, ask until it is.
     let ready = false;

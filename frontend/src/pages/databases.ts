@@ -6,6 +6,8 @@
 import { longDatabaseDate, shortDatabaseDate } from "../logic/database-dates";
 import { api, byId, confirmAction, confirmDelete, hideDialog, hostRuntime, showDialog, type PageModule } from "../shell";
 import type { DatabaseInfo } from "../types";
+import { attachReceiveDialog } from "./transfer/receive-dialog";
+import { attachSendDialog } from "./transfer/send-dialog";
 
 const SIZE_REFRESH_MS = 30_000;
 const COPIED_NOTE_MS = 2000;
@@ -146,20 +148,23 @@ export async function reloadDatabaseList(): Promise<void> {
   body.replaceChildren(...(listed.length > 0 ? listed.map(databaseRow) : [emptyRow()]));
 }
 
+/** Switches to the database and reloads the page; a refusal shows in the dialog's list section. */
+export async function switchToDatabase(info: DatabaseInfo): Promise<void> {
+  try {
+    await api.databases.switchTo(info.path);
+  } catch (error) {
+    showResult("db-list-result", `Could not switch: ${reason(error)}`, "error");
+    showDialog("db-modal");
+    return;
+  }
+  window.location.reload();
+}
+
 function askToSwitch(info: DatabaseInfo): void {
   confirmAction(
     `Switch to "${info.name}"? Fenrow will reload with that database. Nothing is deleted or overwritten.`,
     "Switch",
-    async () => {
-      try {
-        await api.databases.switchTo(info.path);
-      } catch (error) {
-        showResult("db-list-result", `Could not switch: ${reason(error)}`, "error");
-        showDialog("db-modal");
-        return;
-      }
-      window.location.reload();
-    },
+    () => switchToDatabase(info),
   );
 }
 
@@ -269,5 +274,7 @@ export const databaseDialog: PageModule = {
     byId("db-backup-btn").addEventListener("click", () => void backUp());
     byId("db-select-btn").addEventListener("click", () => void selectOther());
     byId("db-reset-btn").addEventListener("click", resetToDefault);
+    attachSendDialog();
+    attachReceiveDialog();
   },
 };

@@ -7,6 +7,7 @@ import { afterTwoFrames, byId, maybeById } from "./dom";
 const ESCAPE_CLOSES = [
   "exp-modal", "inc-modal", "cc-modal", "loan-modal", "acct-modal", "confirm-modal", "db-modal", "tag-modal",
   "neg-modal", "neg-entry-modal", "neg-letter-modal", "neg-sent-modal", "neg-sender-modal",
+  "tx-send-modal", "tx-recv-modal",
 ];
 
 const escapeHandlers: Array<() => void> = [];

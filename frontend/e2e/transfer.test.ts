@@ -1,0 +1,237 @@
+// Moving a database through the QR stream between two real servers: one
+// browser exports, its codes are recorded frame by frame into a Y4M video, a
+// second browser reads that video as its camera and imports the package,
+// which must equal the one sent. Also: the codes read back with an
+// independent reader (zbarimg), the sender's controls, its stored options,
+// and the receiver's camera failure.
+import { execFile } from "node:child_process";
+import { createHash } from "node:crypto";
+import { mkdtemp, rm, writeFile } from "node:fs/promises";
+import os from "node:os";
+import path from "node:path";
+import { promisify } from "node:util";
+import type { Browser, Page } from "playwright-core";
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { FountainEncoder } from "../src/pages/transfer/fountain";
+import { axeViolations } from "./axe";
+import { launchBrowser, startServer, type FenrowServer } from "./harness";
+import { forwardPageProblems, textOf } from "./record-pages";
+
+const run = promisify(execFile);
+
+// The picture size of the recorded video; the sender's window is sized so
+// that its code (at most 300 pixels here) fits with room around it.
+const VIDEO_WIDTH = 480;
+const VIDEO_HEIGHT = 360;
+const VIDEO_FPS = 10;
+const SENDER_VIEWPORT = { width: 800, height: 560 };
+
+interface Snapshot {
+  sequence: number;
+  side: number;
+  /** One byte per pixel: the code is black on white. */
+  gray: Buffer;
+}
+
+/** A grey picture as PGM, which zbarimg reads. */
+function pgm(picture: Snapshot): Buffer {
+  return Buffer.concat([Buffer.from(`P5\n${picture.side} ${picture.side}\n255\n`), picture.gray]);
+}
+
+/** The pictures as a Y4M video, each code centred on white and shown for one video frame. */
+function y4m(pictures: Snapshot[]): Buffer {
+  const header = Buffer.from(`YUV4MPEG2 W${VIDEO_WIDTH} H${VIDEO_HEIGHT} F${VIDEO_FPS}:1 Ip A1:1 C420jpeg\n`);
+  const chroma = Buffer.alloc((VIDEO_WIDTH / 2) * (VIDEO_HEIGHT / 2) * 2, 128);
+  const frames = pictures.map((picture) => {
+    const luma = Buffer.alloc(VIDEO_WIDTH * VIDEO_HEIGHT, 255);
+    const left = Math.floor((VIDEO_WIDTH - picture.side) / 2);
+    const top = Math.floor((VIDEO_HEIGHT - picture.side) / 2);
+    for (let row = 0; row < picture.side; row++) {
+      picture.gray.copy(luma, (top + row) * VIDEO_WIDTH + left, row * picture.side, (row + 1) * picture.side);
+    }
+    return Buffer.concat([Buffer.from("FRAME\n"), luma, chroma]);
+  });
+  return Buffer.concat([header, ...frames]);
+}
+
+/** The code on the sender's canvas right now, with the sequence number it shows. */
+async function snapshot(page: Page): Promise<Snapshot> {
+  const { sequence, side, gray } = await page.evaluate(() => {
+    const canvas = document.getElementById("tx-send-canvas") as HTMLCanvasElement;
+    const pixels = canvas.getContext("2d")!.getImageData(0, 0, canvas.width, canvas.height).data;
+    let text = "";
+    for (let i = 0; i < pixels.length; i += 4) text += String.fromCharCode(pixels[i]);
+    return { sequence: Number(canvas.dataset.sequence), side: canvas.width, gray: btoa(text) };
+  });
+  return { sequence, side, gray: Buffer.from(gray, "base64") };
+}
+
+const sha256 = (bytes: Buffer) => createHash("sha256").update(bytes).digest("hex");
+
+describe("QR stream transfer", () => {
+  let folder: string;
+  let sender: FenrowServer;
+  let receiver: FenrowServer;
+  let browsers: Browser[] = [];
+  let page: Page;
+  let sentPackage: Buffer;
+  let sentTransferId: number;
+
+  const openDatabaseDialog = async (on: Page) => {
+    await on.click("#db-manage-btn");
+    await on.waitForSelector("#db-modal[open]");
+  };
+
+  beforeAll(async () => {
+    folder = await mkdtemp(path.join(os.tmpdir(), "fenrow-e2e-qr-"));
+    sender = await startServer();
+    const browser = await launchBrowser();
+    browsers.push(browser);
+    page = await browser.newPage({ viewport: SENDER_VIEWPORT });
+    forwardPageProblems(page);
+    await page.clock.install();
+    // The package the page asks for, kept to compare with what arrives.
+    page.on("response", async (response) => {
+      if (!response.url().endsWith("/api/PrepareTransfer")) return;
+      const payload = (await response.json()) as { data: string; transferID: number };
+      sentPackage = Buffer.from(payload.data, "base64");
+      sentTransferId = payload.transferID;
+    });
+    await page.goto(sender.url);
+    await page.waitForSelector("html[data-started]");
+  });
+
+  afterAll(async () => {
+    for (const browser of browsers) await browser.close();
+    await sender?.stop();
+    await receiver?.stop();
+    await rm(folder, { recursive: true, force: true });
+  });
+
+  it("streams the package as codes that an independent reader reads as the exact frame texts", async () => {
+    // The stream's ticks run on a clock the test moves, one code at a time.
+    await page.clock.pauseAt((await page.evaluate(() => Date.now())) + 1000);
+    await openDatabaseDialog(page);
+    await page.click("#db-send-btn");
+    await page.waitForSelector("#tx-send-canvas:not([hidden])");
+    expect(await textOf(page, "#tx-send-title")).toBe("Exporting Database");
+    expect(await textOf(page, "#tx-send-payload")).toMatch(/^\d+\.\d KB \(\d+\.\d KB before compression\)$/);
+    const encoder = new FountainEncoder(sentPackage, sentTransferId, 260);
+    const k = encoder.blockCount;
+    expect(await textOf(page, "#tx-send-frames")).toBe(`${k} per pass`);
+    expect(await textOf(page, "#tx-send-showing")).toBe(`Pass 1, frame 1 of ${k}`);
+
+    // Three passes: a receiver sampling at a steady rate would otherwise keep
+    // meeting the same few codes of a short loop.
+    const pictures: Snapshot[] = [];
+    for (let n = 0; n < 3 * k; n++) {
+      const picture = await snapshot(page);
+      expect(picture.sequence).toBe(n);
+      pictures.push(picture);
+      await page.clock.runFor(1000 / 8);
+    }
+    expect(await textOf(page, "#tx-send-showing")).toBe(`Pass 4, frame 1 of ${k}`);
+
+    // A first-pass code and two mixed ones, read by zbar.
+    for (const n of [0, k, k + 1]) {
+      const file = path.join(folder, `code-${n}.pgm`);
+      await writeFile(file, pgm(pictures[n]));
+      const { stdout } = await run("zbarimg", ["--raw", "-q", file]);
+      expect(stdout.trim()).toBe(encoder.frameText(n));
+    }
+    await writeFile(path.join(folder, "stream.y4m"), y4m(pictures));
+  });
+
+  it("pauses, resumes, restarts on a new code size and keeps the choices", async () => {
+    await page.click("#tx-send-pause");
+    expect(await textOf(page, "#tx-send-pause")).toBe("Resume");
+    const shown = await textOf(page, "#tx-send-showing");
+    await page.clock.runFor(2000);
+    expect(await textOf(page, "#tx-send-showing")).toBe(shown);
+    await page.click("#tx-send-pause");
+    expect(await textOf(page, "#tx-send-pause")).toBe("Pause");
+    await page.clock.runFor(1000 / 8);
+    expect(await textOf(page, "#tx-send-showing")).not.toBe(shown);
+
+    await page.selectOption("#tx-send-fps", "12");
+    await page.selectOption("#tx-send-size-sel", "small");
+    const small = new FountainEncoder(sentPackage, sentTransferId, 160);
+    expect(await textOf(page, "#tx-send-frames")).toBe(`${small.blockCount} per pass`);
+    expect(await textOf(page, "#tx-send-showing")).toBe(`Pass 1, frame 1 of ${small.blockCount}`);
+    await page.clock.runFor(1000 / 12);
+    expect(await textOf(page, "#tx-send-showing")).toBe(`Pass 1, frame 2 of ${small.blockCount}`);
+
+    // Back to real time: the checks and the restart below wait on timers.
+    await page.clock.resume();
+    expect(await axeViolations(page, "#tx-send-modal")).toEqual([]);
+    await page.click("#tx-send-close");
+    expect(await page.isVisible("#tx-send-modal")).toBe(false);
+
+    await page.reload();
+    await page.waitForSelector("html[data-started]");
+    expect(await page.inputValue("#tx-send-size-sel")).toBe("small");
+    expect(await page.inputValue("#tx-send-fps")).toBe("12");
+    expect(await page.evaluate(() => localStorage.getItem("fenrow:txSendOptions"))).toBe('{"fps":"12","size":"small"}');
+  });
+
+  it("explains a missing camera and offers to try again", async () => {
+    await openDatabaseDialog(page);
+    await page.click("#db-receive-btn");
+    await page.waitForSelector("#tx-recv-error:not([hidden])");
+    // Headless Chromium without a fake camera has no video input at all.
+    expect(await textOf(page, "#tx-recv-error")).toBe("No camera was found on this computer.");
+    expect(await page.isVisible("#tx-recv-retry")).toBe(true);
+    expect(await page.isHidden("#tx-recv-cam-field")).toBe(true);
+    await page.keyboard.press("Escape");
+  });
+
+  it("imports the recorded stream through a camera in a second browser", async () => {
+    receiver = await startServer();
+    const camera = path.join(folder, "stream.y4m");
+    const browser = await launchBrowser([
+      "--use-fake-ui-for-media-stream",
+      "--use-fake-device-for-media-stream",
+      `--use-file-for-fake-video-capture=${camera}`,
+    ]);
+    browsers.push(browser);
+    const other = await browser.newPage({ viewport: { width: 1280, height: 900 } });
+    forwardPageProblems(other);
+    let receivedPackage: Buffer | undefined;
+    other.on("request", (request) => {
+      if (request.url().endsWith("/api/ImportTransfer")) receivedPackage = Buffer.from(JSON.parse(request.postData()!)[0], "base64");
+    });
+    await other.goto(receiver.url);
+    await other.waitForSelector("html[data-started]");
+    await openDatabaseDialog(other);
+    await other.click("#db-receive-btn");
+    expect(await textOf(other, "#tx-recv-title")).toBe("Importing Database");
+    // One camera: no chooser.
+    const cameraStarted = () =>
+      other.evaluate(() => {
+        const failure = document.getElementById("tx-recv-error")!;
+        if (!failure.hidden) return failure.textContent;
+        return !!(document.getElementById("tx-recv-video") as HTMLVideoElement).srcObject;
+      });
+    await expect.poll(cameraStarted, { timeout: 10_000 }).toBe(true);
+    expect(await other.isHidden("#tx-recv-cam-field")).toBe(true);
+    await expect.poll(() => textOf(other, "#tx-recv-status"), { timeout: 10_000 }).toMatch(/^Importing: \d+ of \d+ blocks$|^Transfer complete/);
+
+    await other.waitForSelector("#tx-recv-result:not([hidden])", { timeout: 30_000 });
+    expect(await textOf(other, "#tx-recv-status")).toBe("Transfer complete.");
+    expect(sha256(receivedPackage!)).toBe(sha256(sentPackage));
+    const listed = (await receiver.call("ListDatabases")) as Array<{ name: string; origin: string; size: string }>;
+    const received = listed.find((info) => info.origin.startsWith("Received from "))!;
+    expect(await textOf(other, "#tx-recv-result")).toBe(
+      `Saved as "${received.name}" (${received.size}). Your current database was not changed. You can switch to it now or pick it from the database list later.`,
+    );
+    // The list behind the dialog already shows the new copy.
+    expect(await other.locator("#db-list .db-name", { hasText: received.name }).count()).toBe(1);
+    expect(await axeViolations(other, "#tx-recv-modal")).toEqual([]);
+
+    const reloaded = other.waitForEvent("load");
+    await other.click("#tx-recv-switch");
+    await reloaded;
+    await other.waitForSelector("html[data-started]");
+    expect(await receiver.call("GetExpenses")).toEqual(await sender.call("GetExpenses"));
+  });
+});
