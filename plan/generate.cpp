@@ -31,11 +31,20 @@ void sortByDueDate(std::vector<PlanItem>& items, Date periodStart) {
     for (std::size_t i = 0; i < items.size(); ++i) items[i] = std::move(keyed[i].second);
 }
 
-// Gives each item of a new plan its id and its position in its list.
-void numberItems(std::vector<PlanItem>& items) {
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        items[i].id = newUuid();
-        items[i].sortOrder = static_cast<int>(i);
+// Gives each item of a new plan its id and its position in its list, the ids
+// drawn in one go: a long plan has tens of thousands of items.
+void numberItems(std::vector<PeriodItems>& periods) {
+    std::size_t count = 0;
+    for (const PeriodItems& period : periods) count += period.expenses.size() + period.income.size();
+    std::vector<std::string> ids = newUuids(count);
+    auto nextId = ids.begin();
+    for (PeriodItems& period : periods) {
+        for (auto* list : {&period.expenses, &period.income}) {
+            for (std::size_t i = 0; i < list->size(); ++i) {
+                (*list)[i].id = std::move(*nextId++);
+                (*list)[i].sortOrder = static_cast<int>(i);
+            }
+        }
     }
 }
 
@@ -125,10 +134,7 @@ PlanData generatePlan(Connection& db, int count, Clock::time_point now) {
     StoredPlan plan{newUuid(), payday.frequency,
                     computePeriods(payday.frequency, payday.day1, payday.day2, now, count)};
     std::vector<PeriodItems> items = placeItems(plan.periods, expenseSources(db), activeIncome(db));
-    for (PeriodItems& period : items) {
-        numberItems(period.expenses);
-        numberItems(period.income);
-    }
+    numberItems(items);
     (void)replacePlanTx(db, plan, items);
     return currentPlan(db);
 }

@@ -10,28 +10,25 @@ fenrow_embed_assets(fenrow_assets
   DIRECTORY ${CMAKE_SOURCE_DIR}/frontend/dist
   EXTRA_FILES ${FENROW_FRONTEND_BUNDLES})
 
-# The native window (GTK 3 + WebKitGTK), which defines fenrow_window.
-if(EXISTS ${CMAKE_SOURCE_DIR}/platform/gtk/gtk.cmake)
-  include(${CMAKE_SOURCE_DIR}/platform/gtk/gtk.cmake)
-endif()
+# Finding and loading the native window's module, which the window host and
+# browser mode's file dialogs both go through.
+file(GLOB FENROW_WINDOW_LOADER_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/module/*.cpp)
+add_library(fenrow_window_loader STATIC ${FENROW_WINDOW_LOADER_SOURCES})
+target_link_libraries(fenrow_window_loader PUBLIC fenrow_core ${CMAKE_DL_LIBS})
 
 # Browser mode: the loopback server built on Debian's compiled cpp-httplib.
 pkg_check_modules(CPP_HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 file(GLOB FENROW_SERVE_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/http/*.cpp)
-list(FILTER FENROW_SERVE_SOURCES EXCLUDE REGEX "/window_unavailable\\.cpp$")
 add_library(fenrow_serve STATIC ${FENROW_SERVE_SOURCES})
-target_link_libraries(fenrow_serve PUBLIC fenrow_core fenrow_assets PkgConfig::CPP_HTTPLIB OpenSSL::SSL)
-
-if(TARGET fenrow_window AND EXISTS ${CMAKE_SOURCE_DIR}/platform/gtk/dialogs.hpp)
-  # Browser mode borrows the window's native file dialogs when a display exists.
-  target_compile_definitions(fenrow_serve PRIVATE FENROW_HAVE_GTK_DIALOGS=1)
-  target_link_libraries(fenrow_serve PRIVATE fenrow_window)
-endif()
+target_link_libraries(fenrow_serve PUBLIC fenrow_core fenrow_assets fenrow_window_loader PkgConfig::CPP_HTTPLIB OpenSSL::SSL)
 
 add_executable(fenrow ${CMAKE_SOURCE_DIR}/app/main.cpp)
-if(TARGET fenrow_window)
-  target_link_libraries(fenrow PRIVATE fenrow_window)
-else()
-  target_sources(fenrow PRIVATE ${CMAKE_SOURCE_DIR}/platform/http/window_unavailable.cpp)
+target_link_libraries(fenrow PRIVATE fenrow_serve fenrow_window_loader fenrow_assets fenrow_core)
+# The window module finds the backend in the program, which exports its
+# symbols to it, so nothing of the backend is loaded twice.
+set_target_properties(fenrow PROPERTIES ENABLE_EXPORTS ON)
+
+# The native window (GTK 3 + WebKitGTK) as the module fenrow-window.so.
+if(EXISTS ${CMAKE_SOURCE_DIR}/platform/gtk/gtk.cmake)
+  include(${CMAKE_SOURCE_DIR}/platform/gtk/gtk.cmake)
 endif()
-target_link_libraries(fenrow PRIVATE fenrow_serve fenrow_assets fenrow_core)

@@ -59,6 +59,14 @@ usr="$root/usr"
 check "the program is /usr/bin/fenrow" test -x "$usr/bin/fenrow"
 check "the copyright notice is where Debian keeps it" grep -qF "$(project_info copyright)" "$usr/share/doc/fenrow/copyright"
 check "the installed program prints the version" test "$("$usr/bin/fenrow" --version)" = "Fenrow $version"
+# Without a display, a program that found its window module says so; one that
+# did not would point to browser mode instead.
+finds_window() {
+  local said
+  said="$(env -u DISPLAY -u WAYLAND_DISPLAY HOME="$work" XDG_CONFIG_HOME="$work/config" "$usr/bin/fenrow" 2>&1)" || true
+  grep -qF "cannot open a display for the window" <<<"$said"
+}
+check "the installed program finds its window module" finds_window
 
 desktop="$usr/share/applications/$app_id.desktop"
 check "the desktop entry passes desktop-file-validate" desktop-file-validate "$desktop"

@@ -3,6 +3,7 @@
 
 #include <regex>
 #include <set>
+#include <vector>
 
 #include "util/log.hpp"
 #include "util/timestamp.hpp"
@@ -34,13 +35,16 @@ Clock::time_point at(std::int64_t seconds, std::int64_t nanos = 0) {
 
 TEST(Uuid, IsCanonicalLowerCaseVersion4AndUnique) {
     std::regex form("^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$");
+    std::vector<std::string> ids = newUuids(1000);
+    ASSERT_EQ(ids.size(), 1000u);
+    for (int i = 0; i < 1000; ++i) ids.push_back(newUuid());
     std::set<std::string> seen;
-    for (int i = 0; i < 1000; ++i) {
-        std::string id = newUuid();
+    for (const std::string& id : ids) {
         ASSERT_TRUE(std::regex_match(id, form)) << id;
         seen.insert(id);
     }
-    EXPECT_EQ(seen.size(), 1000u);
+    EXPECT_EQ(seen.size(), 2000u);
+    EXPECT_TRUE(newUuids(0).empty());
 }
 
 TEST(Timestamp, WritesZoneAsZOrSignedOffset) {

@@ -2,28 +2,58 @@
 
 #include <openssl/rand.h>
 
-#include <array>
+#include <climits>
 #include <cstdint>
 #include <cstdlib>
 
-#include <fmt/format.h>
-
 namespace fenrow {
+namespace {
 
-std::string newUuid() {
-    std::array<std::uint8_t, 16> bytes{};
-    // A failing CSPRNG leaves us unable to make identifiers that are safe to
-    // trust; carrying on with predictable ids would be worse than stopping.
-    if (RAND_bytes(bytes.data(), static_cast<int>(bytes.size())) != 1) std::abort();
-    bytes[6] = static_cast<std::uint8_t>((bytes[6] & 0x0f) | 0x40);  // version 4
-    bytes[8] = static_cast<std::uint8_t>((bytes[8] & 0x3f) | 0x80);  // RFC 4122 variant
-    std::string text;
-    text.reserve(36);
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        if (i == 4 || i == 6 || i == 8 || i == 10) text.push_back('-');
-        fmt::format_to(std::back_inserter(text), "{:02x}", bytes[i]);
+constexpr std::size_t kUuidBytes = 16;
+
+// Fills the buffer from the CSPRNG. A failing CSPRNG leaves us unable to make
+// identifiers that are safe to trust; carrying on with predictable ids would
+// be worse than stopping.
+void randomBytes(std::uint8_t* into, std::size_t size) {
+    while (size > 0) {
+        const int chunk = size > INT_MAX ? INT_MAX : static_cast<int>(size);
+        if (RAND_bytes(into, chunk) != 1) std::abort();
+        into += chunk;
+        size -= static_cast<std::size_t>(chunk);
+    }
+}
+
+// The canonical text of 16 random bytes, marked as version 4.
+std::string formatUuid(const std::uint8_t* random) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string text(36, '-');
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < kUuidBytes; ++i) {
+        if (i == 4 || i == 6 || i == 8 || i == 10) ++at;  // past a dash
+        std::uint8_t byte = random[i];
+        if (i == 6) byte = static_cast<std::uint8_t>((byte & 0x0f) | 0x40);  // version 4
+        if (i == 8) byte = static_cast<std::uint8_t>((byte & 0x3f) | 0x80);  // RFC 4122 variant
+        text[at++] = kHex[byte >> 4];
+        text[at++] = kHex[byte & 0x0f];
     }
     return text;
+}
+
+}  // namespace
+
+std::string newUuid() {
+    std::uint8_t bytes[kUuidBytes];
+    randomBytes(bytes, kUuidBytes);
+    return formatUuid(bytes);
+}
+
+std::vector<std::string> newUuids(std::size_t count) {
+    std::vector<std::uint8_t> bytes(count * kUuidBytes);
+    randomBytes(bytes.data(), bytes.size());
+    std::vector<std::string> ids;
+    ids.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) ids.push_back(formatUuid(bytes.data() + i * kUuidBytes));
+    return ids;
 }
 
 }  // namespace fenrow

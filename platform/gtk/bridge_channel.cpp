@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "platform/gtk/host_script.hpp"
+#include "platform/gtk/debug_log.hpp"
 #include "platform/gtk/main_thread.hpp"
 #include "platform/launcher.hpp"
 #include "util/json.hpp"
@@ -46,11 +47,6 @@ std::string shortened(const std::string& text) {
     return text.size() <= limit ? text : text.substr(0, limit) + "…";
 }
 
-bool environmentFlag(const char* name) {
-    const char* value = std::getenv(name);
-    return value && std::string_view(value) == "1";
-}
-
 }  // namespace
 
 // One call between its arrival and its answer. Owned by the worker while it
@@ -63,7 +59,7 @@ struct BridgeChannel::PendingCall {
     Clock::time_point arrived = Clock::now();
 };
 
-BridgeChannel::BridgeChannel(App& app) : app_(app), logCalls_(environmentFlag("FENROW_LOG_BRIDGE")) {}
+BridgeChannel::BridgeChannel(App& app) : app_(app), logCalls_(debugLogRequested()) {}
 
 void BridgeChannel::attach(WebKitUserContentManager* manager) {
     webkit_user_content_manager_register_script_message_handler_with_reply(manager, kBridgeHandler, nullptr);

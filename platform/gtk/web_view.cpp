@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/folders.hpp"
+#include "platform/gtk/debug_log.hpp"
 #include "platform/gtk/gobject_ref.hpp"
 #include "platform/gtk/host_script.hpp"
 #include "util/log.hpp"
@@ -20,11 +21,6 @@ constexpr GdkRGBA kBackground{13 / 255.0, 17 / 255.0, 23 / 255.0, 1.0};
 std::optional<std::string> webViewFolder(std::optional<std::string> base) {
     if (!base) return std::nullopt;
     return joinPath(joinPath(*base, "Fenrow"), "webview");
-}
-
-bool logBridgeRequested() {
-    const char* value = std::getenv("FENROW_LOG_BRIDGE");
-    return value && std::string_view(value) == "1";
 }
 
 // Tests of the window (Xvfb has no camera) ask WebKit for its stand-in
@@ -72,8 +68,10 @@ WebKitWebView* newWebView(WebKitWebContext* context, WebKitUserContentManager* c
     WebKitSettings* settings = webkit_web_view_get_settings(view);
     webkit_settings_set_enable_media_stream(settings, TRUE);  // the camera, for the transfer stream
     if (mockCameraRequested()) webkit_settings_set_enable_mock_capture_devices(settings, TRUE);
+    // One page that never navigates away has no use for a back-forward cache.
+    webkit_settings_set_enable_page_cache(settings, FALSE);
     // The page's console is part of the bridge log: both explain what the page did.
-    if (logBridgeRequested()) webkit_settings_set_enable_write_console_messages_to_stdout(settings, TRUE);
+    if (debugLogRequested()) webkit_settings_set_enable_write_console_messages_to_stdout(settings, TRUE);
     webkit_web_view_set_background_color(view, &kBackground);
     return view;
 }

@@ -8,8 +8,10 @@
 
 #include <csignal>
 #include <cstdio>
+#include <thread>
 
 #include "platform/gtk/bridge_channel.hpp"
+#include "platform/gtk/debug_log.hpp"
 #include "platform/gtk/gobject_ref.hpp"
 #include "platform/gtk/single_instance.hpp"
 #include "platform/gtk/web_view.hpp"
@@ -35,13 +37,14 @@ void paintWindowBackground(GtkWidget* window) {
     g_object_unref(css);
 }
 
-// The page's logo becomes the window's icon; without it (or without GDK's SVG
-// loader) the desktop shows its default.
+// The page's logo becomes the window's icon; without it the desktop shows its
+// default. The logo is read as a PNG drawn from logo.svg beforehand
+// (rsvg-convert -w 128 -h 128 logo.svg -o logo-128.png): GDK's SVG loader
+// would map the whole SVG renderer into the process for one small picture.
 void setWindowIcon(GtkWidget* window, const PageFiles& pageFiles) {
-    const Asset* logo = pageFiles("assets/logo.svg");
+    const Asset* logo = pageFiles("assets/logo-128.png");
     if (!logo) return;
     GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
-    gdk_pixbuf_loader_set_size(loader, 128, 128);
     bool loaded = gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(logo->bytes.data()),
                                           logo->bytes.size(), nullptr);
     loaded = gdk_pixbuf_loader_close(loader, nullptr) && loaded;
@@ -113,7 +116,9 @@ gboolean onStopSignal(gpointer data) {
 }
 
 void onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+    if (event == WEBKIT_LOAD_COMMITTED) logStartupMilestone("the page's first bytes arrived");
     if (event != WEBKIT_LOAD_FINISHED) return;
+    logStartupMilestone("the page loaded");
     auto* window = static_cast<Window*>(data);
     window->pageLoadedSinceCrash = true;
     window->app.installPrintHook();
@@ -156,9 +161,16 @@ void showUntilClosed(App& app, WindowShell& shell, SingleInstance& instance, con
     g_signal_connect(window.view, "web-process-terminated", G_CALLBACK(onWebProcessEnded), &window);
     g_signal_connect(window.view, "close", G_CALLBACK(onPageClosed), &window);
 
-    // The page's processes start while the window is being built.
-    app.startup(&shell);
+    // The page's processes start first. The database opens on a thread of its
+    // own meanwhile, so that the main loop can serve those processes from the
+    // start: the page asks IsReady, answered true once the file is open,
+    // before it asks anything else.
     webkit_web_view_load_uri(window.view, kAppPageUri);
+    logStartupMilestone("the page requested");
+    std::thread opening([&app, &shell] {
+        app.startup(&shell);
+        logStartupMilestone("the database opened");
+    });
 
     window.widget = newWindow(state);
     setWindowIcon(window.widget, pageFiles);
@@ -176,8 +188,10 @@ void showUntilClosed(App& app, WindowShell& shell, SingleInstance& instance, con
     });
 
     gtk_widget_show_all(window.widget);
+    logStartupMilestone("the window shown");
     g_main_loop_run(loop);
     instance.onActivate(nullptr);
+    opening.join();
 
     for (guint source : stopSources) g_source_remove(source);
     shell.close();
@@ -191,6 +205,7 @@ void showUntilClosed(App& app, WindowShell& shell, SingleInstance& instance, con
 }  // namespace
 
 int runWindow(App& app, const WindowState& state, PageFiles pageFiles) {
+    logStartupMilestone("the window's code loaded");
     applyWebKitDefaults();
     // The application id: desktop environments match the window to its desktop
     // entry and icon by it (the Wayland app id and both parts of the X11 class).
@@ -200,6 +215,7 @@ int runWindow(App& app, const WindowState& state, PageFiles pageFiles) {
         std::fprintf(stderr, "Error: cannot open a display for the window\n");
         return 1;
     }
+    logStartupMilestone("the display opened");
     // After gtk_init, which would otherwise derive the class from the program name, capitalised.
     gdk_set_program_class(kApplicationId);
     SingleInstance instance;

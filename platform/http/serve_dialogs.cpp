@@ -4,11 +4,8 @@
 #include <cstdlib>
 
 #include "platform/http/test_dialog_answers.hpp"
+#include "platform/module/window_module.hpp"
 #include "util/log.hpp"
-
-#if FENROW_HAVE_GTK_DIALOGS
-#include "platform/gtk/dialogs.hpp"
-#endif
 
 namespace fenrow {
 namespace {
@@ -21,17 +18,17 @@ bool displayAvailable() {
     return (x11 && x11[0]) || (wayland && wayland[0]);
 }
 
-// The native dialogs come with the window host: the answer (a path or
-// cancelled), or nothing when no dialog can be shown at all. A build without
-// the window has none to offer.
+// The native dialogs come with the window module, loaded on the first
+// dialog: the answer (a path or cancelled), or nothing when no dialog can be
+// shown at all. A build without the window has none to offer.
 std::optional<std::optional<std::string>> nativeDialog(FileDialogKind kind, const FileDialogOptions& options) {
-#if FENROW_HAVE_GTK_DIALOGS
-    if (gtkDialogsAvailable()) return runGtkFileDialog(kind == FileDialogKind::Save, options);
-#else
-    (void)kind;
-    (void)options;
-#endif
-    return std::nullopt;
+    auto module = loadWindowModule();
+    if (!module) {
+        logf("dialog: {}", module.error());
+        return std::nullopt;
+    }
+    if (!(*module)->fileDialogsAvailable()) return std::nullopt;
+    return (*module)->runFileDialog(kind == FileDialogKind::Save, options);
 }
 
 }  // namespace

@@ -81,7 +81,13 @@ constexpr std::string_view kProbePage = R"HTML(<!doctype html>
     check("worker from a blob address", await blobWorkerAnswers());
     check("WebAssembly", typeof WebAssembly === "object" && typeof WebAssembly.instantiate === "function");
 
-    check("IsReady", (await bridge.call("IsReady")) === true);
+    // The database opens while the page starts: like Fenrow's page, ask until it is.
+    let ready = false;
+    for (let tries = 0; tries < 400 && !ready; tries++) {
+      ready = (await bridge.call("IsReady")) === true;
+      if (!ready) await new Promise((resolve) => setTimeout(resolve, 25));
+    }
+    check("IsReady", ready);
     const version = await bridge.call("GetVersion", []);
     check("GetVersion", typeof version === "string" && version.length > 0, version);
 

@@ -1,0 +1,16 @@
+# The benchmarks' own programs: the floors the hosts are measured against and
+# a window over a bench page. Built by bench/run; included by the top level.
+if(TARGET fenrow)
+  add_executable(bench_serve_floor EXCLUDE_FROM_ALL ${CMAKE_CURRENT_LIST_DIR}/serve_floor.cpp)
+  target_link_libraries(bench_serve_floor PRIVATE PkgConfig::CPP_HTTPLIB Threads::Threads)
+endif()
+if(TARGET fenrow_window)
+  add_executable(bench_window_floor EXCLUDE_FROM_ALL ${CMAKE_CURRENT_LIST_DIR}/window_floor.cpp)
+  target_link_libraries(bench_window_floor PRIVATE PkgConfig::GTK3 PkgConfig::WEBKIT2GTK)
+  add_executable(bench_window_bridge EXCLUDE_FROM_ALL ${CMAKE_CURRENT_LIST_DIR}/window_bridge.cpp)
+  target_link_libraries(bench_window_bridge PRIVATE fenrow_window fenrow_core)
+endif()
+if(EXISTS /usr/include/valgrind/callgrind.h)
+  add_executable(plan_instructions EXCLUDE_FROM_ALL ${CMAKE_CURRENT_LIST_DIR}/plan_instructions.cpp)
+  target_link_libraries(plan_instructions PRIVATE fenrow_core)
+endif()
