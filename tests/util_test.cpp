@@ -5,6 +5,7 @@
 #include <set>
 #include <vector>
 
+#include "util/json.hpp"
 #include "util/log.hpp"
 #include "util/timestamp.hpp"
 #include "util/uuid.hpp"
@@ -31,6 +32,24 @@ private:
 Clock::time_point at(std::int64_t seconds, std::int64_t nanos = 0) {
     return Clock::time_point(std::chrono::duration_cast<Clock::duration>(std::chrono::seconds(seconds) +
                                                                          std::chrono::nanoseconds(nanos)));
+}
+
+struct SampleRecord {
+    int day = 1;
+    std::int64_t size = 0;
+    double amount = 0;
+};
+FENROW_JSON_RECORD(SampleRecord, day, size, amount)
+
+TEST(JsonRecords, WholeNumberMembersAreReadInRangeOrRefusedNeverCast) {
+    const auto read = [](const char* text) { return Json::parse(text).get<SampleRecord>(); };
+    EXPECT_EQ(read(R"({"day": 5.0, "size": 9007199254740992.0})").size, 9007199254740992);
+    EXPECT_EQ(read(R"({"day": 5.0})").day, 5);
+    EXPECT_EQ(read(R"({"amount": 2.5})").day, 1) << "an absent member keeps its default";
+    for (const char* refused : {R"({"day": 1e300})", R"({"day": 2.5})", R"({"day": 2147483648.0})",
+                                R"({"size": -1e19})", R"({"size": 1e288})", R"({"day": "5"})"}) {
+        EXPECT_THROW(read(refused), std::exception) << refused;
+    }
 }
 
 TEST(Uuid, IsCanonicalLowerCaseVersion4AndUnique) {
