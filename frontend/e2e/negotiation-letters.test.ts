@@ -6,6 +6,7 @@
 import type { Browser, Frame, Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { seriousAxeProblems } from "./axe";
+import type { NegotiationLetter } from "../src/types";
 import type { FenrowServer } from "./harness";
 import { addAcmeRecovery, openFirstCollector, openNegotiationsPage, photograph, startNegotiationServer } from "./negotiation-session";
 import { textOf } from "./record-pages";
@@ -15,18 +16,7 @@ let browser: Browser;
 let page: Page;
 let collectorId = "";
 
-interface StoredLetter {
-  id: string;
-  negotiationId: string;
-  title: string;
-  body: string;
-  status: string;
-  sentOn: string;
-  sentChannel: string;
-  sentText: string;
-  entryId: string;
-}
-const letters = async () => (await server.call("GetNegotiationLetters")) as StoredLetter[];
+const letters = async () => (await server.call("GetNegotiationLetters")) as NegotiationLetter[];
 const collectorLetter = async () => (await letters()).find((letter) => letter.negotiationId === collectorId);
 
 beforeAll(async () => {
