@@ -27,6 +27,11 @@ export interface LoadOutcome {
   rssMiB: number[];
 }
 
+// Each client adds this many expenses at most, early in the run: replies grow
+// with the tables, so only a table that stops growing lets memory level off
+// and a leak show as growth.
+const MAX_ADDS_PER_CLIENT = 10;
+
 const READS = ["GetExpenses", "GetIncome", "GetBankAccounts", "GetCreditCards", "GetLoans", "GetCurrency", "GetPaydaySettings", "GetTags"];
 
 function residentMiB(pid: number): number {
@@ -63,16 +68,18 @@ export async function runLoad(server: FenrowServer, options: LoadOptions): Promi
     const account = accounts.find((a) => a.name === name)!.id;
     balances.set(account, 0);
     const deadline = performance.now() + options.seconds * 1000;
+    let expensesAdded = 0;
     for (let step = 1; performance.now() < deadline; step++) {
       try {
         // Three reads in four calls; writes either move the client's balance
-        // or, every tenth step, add an expense of its own.
+        // or, every tenth step until it has added its share, add an expense.
         if (options.floor) {
           await timed("IsReady", []);
-        } else if (step % 10 === 0) {
+        } else if (step % 10 === 0 && expensesAdded < MAX_ADDS_PER_CLIENT) {
           const expense = `Load ${index}-${step}`;
           await timed("AddExpense", [expense, step % 500, "monthly", (step % 28) + 1, 0, []]);
           added.push(expense);
+          expensesAdded++;
         } else if (step % 4 === 0) {
           await timed("UpdateBankAccount", [account, name, step]);
           balances.set(account, step);
