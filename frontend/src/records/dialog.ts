@@ -5,7 +5,7 @@
 // clearing them once corrected), amounts typed in another format than the
 // currency's, the line that says a save failed, and the submit button.
 import { byId, failureReason, hideDialog, noteRowSpot, readTypedAmount, returnToRowSpot, showDialog } from "../shell";
-import { formatLine, markField } from "./field-errors";
+import { alertLine, formatLine, markField } from "./field-errors";
 
 /** The ids of one dialog; the defaults follow "{prefix}-modal", "{prefix}-modal-title" and so on. */
 export interface RecordDialogOptions {
@@ -161,17 +161,7 @@ export class RecordDialog {
 
   /** The line at the foot of the dialog's body that says a save failed, made on first use. */
   private failureLine(): HTMLElement {
-    const id = this.id("err-save");
-    let line = document.getElementById(id);
-    if (!line) {
-      line = document.createElement("p");
-      line.id = id;
-      line.className = "form-failure";
-      line.setAttribute("role", "alert");
-      line.hidden = true;
-      this.modal().querySelector(".modal-body")?.append(line);
-    }
-    return line;
+    return alertLine(this.id("err-save"), "form-failure", this.modal().querySelector(".modal-body"));
   }
 
   /** Runs the page's save once at a time (a second Enter while saving does nothing), then closes on success. */

@@ -22,19 +22,23 @@ function describeBy(control: HTMLElement, id: string): void {
   if (!ids.includes(id)) control.setAttribute("aria-describedby", [...ids, id].join(" "));
 }
 
-/** The error line that says how to type an amount, under its field; made on first use. */
-export function formatLine(input: HTMLInputElement): HTMLElement | null {
-  const group = input.closest(".field");
-  if (!group) return null;
-  const id = `${input.id}-err-format`;
+/** The hidden alert line with this id at the end of parent, made on first use. */
+export function alertLine(id: string, className: string, parent: Element | null): HTMLElement {
   let line = document.getElementById(id);
   if (!line) {
     line = document.createElement("p");
     line.id = id;
-    line.className = "field-error field-error-format";
+    line.className = className;
     line.setAttribute("role", "alert");
     line.hidden = true;
-    group.append(line);
+    parent?.append(line);
   }
   return line;
+}
+
+/** The error line that says how to type an amount, under its field; made on first use. */
+export function formatLine(input: HTMLInputElement): HTMLElement | null {
+  const group = input.closest(".field");
+  if (!group) return null;
+  return alertLine(`${input.id}-err-format`, "field-error field-error-format", group);
 }
