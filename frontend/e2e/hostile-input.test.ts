@@ -192,6 +192,8 @@ describe("markup in the household's own text", () => {
     await page.waitForSelector("#neg-letter-modal[open]");
     await page.click("#neg-lm-submit");
     await page.waitForSelector("#neg-letter-view:not([hidden])");
+    // The new letter arrives with the template's text; typing before it would be overwritten.
+    await expect.poll(() => page.inputValue("#neg-l-body")).not.toBe("");
     await page.fill("#neg-l-body", `{Collector}\n${PAYLOAD}`);
     await expect.poll(() => page.innerText("#neg-l-paper")).toBe(`${PAYLOAD}\n${PAYLOAD}`);
     await expectShownAsText("#neg-l-paper");
