@@ -5,6 +5,8 @@
 #     runtime from inside a page, then restarts itself: the new process must
 #     start without arguments and find what the first stored in local
 #     storage; web addresses it follows must reach a stand-in xdg-open;
+#     10,000 calls fired at once are answered without a thread each, and the
+#     window closes cleanly with 2,000 calls still queued;
 #  2. Fenrow itself opens its page: the page's IsReady call is answered true,
 #     a second fenrow hands over to it and ends (one window per session),
 #     a screenshot shows the page drawn (not a blank window), the window's
@@ -98,6 +100,8 @@ grep -qF "arguments 0: PASS (storage kept)" "$work/probe.out" ||
 restarted_pid="$(sed -n 's/^pid \([0-9]*\), arguments 0: .*/\1/p' "$work/probe.out")"
 pids+=("$restarted_pid")
 wait_for_exit "$restarted_pid" 20 || fail "the restarted probe did not end"
+grep -oE "bridge: closed with [1-9][0-9]* queued calls dropped unrun" "$work/probe.log" ||
+  fail "the restarted probe closed with no calls queued, so closing a busy window went untested"
 wait_for_line "$work/opened.txt" 5 "https://example.org/link" || fail "a followed link did not reach xdg-open"
 sort -u "$work/opened.txt" > "$work/opened.sorted"
 printf '%s\n' https://example.org/link https://example.org/runtime > "$work/opened.expected"

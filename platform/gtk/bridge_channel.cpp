@@ -1,6 +1,6 @@
 // Bridge calls: decoded on the GTK thread from the script message, run on a
-// worker thread, answered on the GTK thread. The WebKit reply object is only
-// ever touched on the GTK thread; the worker merely carries it.
+// worker of the pool, answered on the GTK thread. The WebKit reply object is
+// only ever touched on the GTK thread; the worker merely carries it.
 #include "platform/gtk/bridge_channel.hpp"
 
 #include <gtk/gtk.h>
@@ -8,7 +8,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <optional>
-#include <thread>
 
 #include "platform/gtk/host_script.hpp"
 #include "platform/gtk/debug_log.hpp"
@@ -49,8 +48,8 @@ std::string shortened(const std::string& text) {
 
 }  // namespace
 
-// One call between its arrival and its answer. Owned by the worker while it
-// runs, then by the GTK-thread task that delivers the answer.
+// One call between its arrival and its answer. Owned by the pool's queue,
+// then by the worker running it, then by the GTK-thread task that answers it.
 struct BridgeChannel::PendingCall {
     std::string operation;
     std::string arguments;
@@ -59,7 +58,15 @@ struct BridgeChannel::PendingCall {
     Clock::time_point arrived = Clock::now();
 };
 
-BridgeChannel::BridgeChannel(App& app) : app_(app), logCalls_(debugLogRequested()) {}
+BridgeChannel::BridgeChannel(App& app)
+    : app_(app),
+      logCalls_(debugLogRequested()),
+      // Shared (non-exclusive) threads: started as calls arrive, up to kWorkers.
+      workers_(g_thread_pool_new(runOnWorker, this, kWorkers, FALSE, nullptr)) {}
+
+BridgeChannel::~BridgeChannel() {
+    if (workers_) drain();
+}
 
 void BridgeChannel::attach(WebKitUserContentManager* manager) {
     webkit_user_content_manager_register_script_message_handler_with_reply(manager, kBridgeHandler, nullptr);
@@ -94,16 +101,27 @@ gboolean BridgeChannel::onBridgeMessage(WebKitUserContentManager*, JSCValue* mes
 
 void BridgeChannel::start(PendingCall* call) {
     ++unanswered_;
-    try {
-        std::thread([this, call] { run(call); }).detach();
-    } catch (const std::system_error& error) {
-        logf("bridge: {}: cannot start a thread: {}", call->operation, error.what());
-        deliver(call, encodeReply({BridgeReply::Kind::Failed, call->operation + ": the program is too busy"}));
+    GError* error = nullptr;
+    g_thread_pool_push(workers_, call, &error);
+    if (error) {
+        // The call stays queued and a running worker takes it in turn (and may
+        // already have: the call is no longer ours to read).
+        logf("bridge: cannot start another worker: {}", error->message);
+        g_error_free(error);
     }
+}
+
+void BridgeChannel::runOnWorker(gpointer call, gpointer self) {
+    static_cast<BridgeChannel*>(self)->run(static_cast<PendingCall*>(call));
 }
 
 // On a worker thread. Touches nothing of the channel after queueing the answer.
 void BridgeChannel::run(PendingCall* call) {
+    if (dropQueued_) {
+        ++dropped_;
+        postToMainThread([this, call] { release(call); });
+        return;
+    }
     std::string replyText = encodeReply(app_.call(call->operation, call->arguments));
     postToMainThread([this, call, replyText = std::move(replyText)] { deliver(call, replyText); });
 }
@@ -116,6 +134,10 @@ void BridgeChannel::deliver(PendingCall* call, const std::string& replyText) {
             logf("bridge: {} -> {} ({:.1f} ms)", call->operation, shortened(replyText), ms);
         }
     }
+    release(call);
+}
+
+void BridgeChannel::release(PendingCall* call) {
     webkit_script_message_reply_unref(call->reply);
     g_object_unref(call->context);
     delete call;
@@ -148,8 +170,12 @@ gboolean BridgeChannel::onRuntimeMessage(WebKitUserContentManager*, JSCValue* me
 
 void BridgeChannel::drain() {
     closing_ = true;
-    // Each answer arrives as a main-context task, which wakes the blocking iteration.
+    dropQueued_ = true;
+    // Each answer or release arrives as a main-context task, which wakes the blocking iteration.
     while (unanswered_ > 0) g_main_context_iteration(nullptr, TRUE);
+    g_thread_pool_free(workers_, FALSE, TRUE);
+    workers_ = nullptr;
+    if (dropped_ > 0) logf("bridge: closed with {} queued calls dropped unrun", dropped_.load());
 }
 
 }  // namespace fenrow::gtk

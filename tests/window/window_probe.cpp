@@ -3,13 +3,20 @@
 // rejections reach the right caller, large and non-ASCII values survive,
 // malformed calls are refused, the page stays on its origin) and reports
 // through SetPrintFileName; the probe then stops the window with SIGTERM,
-// prints "pid <pid>, arguments <count>: <report>" and exits 0 on "PASS".
+// prints "pid <pid>, arguments <count>: <report>; <n> threads started" and
+// exits 0 on "PASS".
 // On its first run (empty local storage) the page stores a value and asks for
-// a restart instead; the restarted probe must find the value kept.
+// a restart instead; the restarted probe must find the value kept. The
+// restarted page also fires 10,000 calls at once, which must not cost a thread
+// each, and leaves 2,000 writes queued as it reports, so the window closes
+// with calls waiting.
 // Driven by tests/window_smoke.sh under Xvfb.
+#include <dlfcn.h>
 #include <glib.h>
+#include <pthread.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <string>
@@ -133,11 +140,18 @@ constexpr std::string_view kProbePage = R"HTML(<!doctype html>
     const kept = localStorage.getItem("fenrow:probe");
     if (kept === null) localStorage.setItem("fenrow:probe", "kept");
     else check("local storage", kept === "kept", kept);
+    if (kept !== null) {
+      const flood = await Promise.all(Array.from({ length: 10000 }, () => bridge.call("GetVersion", [])));
+      check("10,000 calls at once", flood.every((answer) => answer === version));
+    }
     const restart = kept === null && failures.length === 0;
     const report = (failures.length ? "FAIL " + failures.join("; ") : "PASS") +
         (kept === null ? " (storage set)" : " (storage kept)") + (restart ? ", restarting" : "");
     document.getElementById("status").textContent = report;
-    await bridge.call("SetPrintFileName", [report]);
+    const reported = bridge.call("SetPrintFileName", [report]);
+    // Writes still queued behind the report when the probe closes the window.
+    if (kept !== null) for (let i = 0; i < 2000; i++) bridge.call("SetStatementDismissed", ["queued " + i]).catch(() => {});
+    await reported;
     if (restart) await bridge.call("RestartApp", []);
   } catch (error) {
     await bridge.call("SetPrintFileName", ["FAIL " + (error && error.message)]);
@@ -169,13 +183,31 @@ gboolean stopWhenReported(gpointer data) {
 
 }  // namespace
 
+// Every thread the probe's process starts (GTK's, WebKit's, the bridge's
+// workers) is started here, so the probe can count them.
+std::atomic<int> threadsStarted = 0;
+
+extern "C" int pthread_create(pthread_t* thread, const pthread_attr_t* attributes, void* (*routine)(void*),
+                              void* argument) noexcept {
+    using Create = int (*)(pthread_t*, const pthread_attr_t*, void* (*)(void*), void*);
+    static const auto next = reinterpret_cast<Create>(dlsym(RTLD_NEXT, "pthread_create"));
+    ++threadsStarted;
+    return next(thread, attributes, routine, argument);
+}
+
+// A thread per bridge call would start over 10,000; the window itself needs a few dozen.
+constexpr int kMostThreads = 200;
+
 int main(int argc, char**) {
     fenrow::App app;
     g_timeout_add(50, stopWhenReported, &app);
     int status = fenrow::gtk::runWindow(app, fenrow::WindowState{}, findProbeFile);
     std::string report = app.printFileName();
     if (report.empty()) report = "FAIL the page never reported";
-    std::printf("pid %d, arguments %d: %s\n", static_cast<int>(::getpid()), argc - 1, report.c_str());
+    int threads = threadsStarted;
+    if (threads > kMostThreads) report = "FAIL too many threads; " + report;
+    std::printf("pid %d, arguments %d: %s; %d threads started\n", static_cast<int>(::getpid()), argc - 1, report.c_str(),
+                threads);
     std::fflush(stdout);
     return status == 0 && report.rfind("PASS", 0) == 0 ? 0 : 1;
 }
