@@ -107,7 +107,7 @@ describe("markup in the household's own text", () => {
   beforeAll(async () => {
     server = await startServer({ faketime: "2026-03-10 10:00:00" });
     await emptyHousehold(server);
-    await server.call("SaveToolSettings", [true, false, false, false, true]);
+    await server.call("SaveToolSettings", [true, true, false, false, true]);
     const [tag] = (await server.call("AddTag", [TAG_PAYLOAD, "#6366f1"])) as Array<{ id: string }>;
     await server.call("AddExpense", [PAYLOAD, 12, "monthly", 3, 0, [tag.id]]);
     await server.call("AddIncome", [PAYLOAD, 2000, "monthly", 1, 0]);
@@ -155,6 +155,7 @@ describe("markup in the household's own text", () => {
 
   it.each([
     { name: "dashboard", table: "#page-dashboard" },
+    { name: "health", table: "#page-health" },
     { name: "expenses", table: "#exp-table" },
     { name: "income", table: "#inc-table" },
     { name: "accounts", table: "#acct-table" },
@@ -173,6 +174,14 @@ describe("markup in the household's own text", () => {
     expect(await page.locator("#exp-table").innerText()).toContain(TAG_PAYLOAD);
     expect(await page.locator("#exp-tag-filter").innerText()).toContain(TAG_PAYLOAD);
     await expectShownAsText("#exp-table");
+  });
+
+  it("shows a card's name as typed in the paydown order and chart", async () => {
+    await showPage(page, "paydown");
+    await page.fill("#pd-budget", "50");
+    await page.click("#pd-calculate-btn");
+    await page.waitForSelector("#pd-results:not([hidden])");
+    await expectShownAsText("#pd-results");
   });
 
   it("shows a collector's person, notes and account as typed", async () => {
