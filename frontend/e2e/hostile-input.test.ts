@@ -2,7 +2,9 @@
 // refuses change nothing, a page on another loopback origin can neither call
 // the bridge nor read its answers, and markup typed into the household's own
 // text fields is shown as text, never run.
+import { copyFile } from "node:fs/promises";
 import http from "node:http";
+import path from "node:path";
 import type { AddressInfo } from "node:net";
 import type { Browser, Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
@@ -206,6 +208,18 @@ describe("markup in the household's own text", () => {
     await page.fill("#neg-l-body", `{Collector}\n${PAYLOAD}`);
     await expect.poll(() => page.innerText("#neg-l-paper")).toBe(`${PAYLOAD}\n${PAYLOAD}`);
     await expectShownAsText("#neg-l-paper");
+  });
+
+  it("lists a database file named with markup by its name as text", async () => {
+    // File names cannot hold a slash, so this markup closes no tags.
+    const fileName = "<img src=x id=pwn-img onerror=alert(1)>";
+    await copyFile(server.dbPath, path.join(path.dirname(server.dbPath), `${fileName}.db`));
+    await page.click("#db-manage-btn");
+    await page.waitForSelector("#db-modal[open]");
+    await expect.poll(() => page.locator("#db-list").innerText()).toContain(fileName);
+    expect(await page.locator("#pwn-img, img[src='x']").count()).toBe(0);
+    expect(problems).toEqual([]);
+    await page.click("#db-modal-close");
   });
 
   it("keeps markup typed into a form as the record's name", async () => {
