@@ -161,7 +161,8 @@ describe("check writer", () => {
     await expect.poll(async () => (await storedLayout()).visible.memo).toBe(false);
 
     await openPage(page, "checks");
-    expect(await micr.evaluate((el) => [(el as HTMLElement).style.top, (el as HTMLElement).style.left])).toEqual(["0px", "0px"]);
+    // The page draws the face once its stored layout has arrived.
+    await expect.poll(() => micr.evaluate((el) => [(el as HTMLElement).style.top, (el as HTMLElement).style.left])).toEqual(["0px", "0px"]);
     expect(await micr.evaluate((el) => getComputedStyle(el).fontSize)).toBe("38px");
     expect(await page.isHidden("#ck-memo-el")).toBe(true);
 

@@ -2,6 +2,7 @@
 // page's dialogs (native <dialog> elements, so focus stays inside them while
 // open and returns to where it was when they close).
 import { afterTwoFrames, byId, maybeById } from "./dom";
+import { focusRowSpot, rowSpotOf, type RowSpot } from "./focus-return";
 
 /** Every dialog Escape closes; pages add theirs to the markup under these ids. */
 const ESCAPE_CLOSES = [
@@ -41,6 +42,9 @@ export function closeAllDialogs(): void {
 
 type ConfirmedAction = () => unknown;
 let pendingAction: ConfirmedAction | null = null;
+// The row control that asked: a list redrawn while the question is open
+// replaces it, and the dialog would return the focus to the removed one.
+let askedFrom: RowSpot | null = null;
 
 /**
  * Asks before doing something: shows the message and a button with the
@@ -55,6 +59,7 @@ export function confirmAction(message: string, label: string, action: ConfirmedA
   yes.classList.toggle("btn-danger", destructive);
   yes.classList.toggle("btn-primary", !destructive);
   pendingAction = action;
+  if (!byId<HTMLDialogElement>("confirm-modal").open) askedFrom = rowSpotOf(document.activeElement);
   showDialog("confirm-modal");
   // Enter must never delete by accident: a destructive question starts on Cancel.
   byId(destructive ? "confirm-no" : "confirm-yes").focus();
@@ -68,6 +73,7 @@ export function confirmDelete(name: string, action: ConfirmedAction): void {
 function dismissConfirm(): void {
   pendingAction = null;
   hideDialog("confirm-modal");
+  focusRowSpot(askedFrom);
 }
 
 async function runConfirmed(): Promise<void> {
@@ -88,7 +94,9 @@ export function attachConfirmDialog(): void {
   // reopened by a follow-up question keeps that question's action.
   const dialog = byId<HTMLDialogElement>("confirm-modal");
   dialog.addEventListener("close", () => {
-    if (!dialog.open) pendingAction = null;
+    if (dialog.open) return;
+    pendingAction = null;
+    focusRowSpot(askedFrom);
   });
 }
 

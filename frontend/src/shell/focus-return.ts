@@ -5,7 +5,7 @@
 // found again by those: the same control of the same record, else of the
 // row now at its place, else the list's add button.
 
-interface RowSpot {
+export interface RowSpot {
   containerId: string;
   recordId: string;
   control: string;
@@ -14,7 +14,8 @@ interface RowSpot {
 
 let noted: RowSpot | null = null;
 
-function spotOf(element: Element | null): RowSpot | null {
+/** Where a row control is, to find it again after a redraw; null outside the rows of a record list. */
+export function rowSpotOf(element: Element | null): RowSpot | null {
   const row = element?.closest<HTMLElement>("[data-record-id]");
   const container = row?.parentElement?.closest<HTMLElement>("[id]");
   if (!row || !container || !(element instanceof HTMLElement)) return null;
@@ -29,7 +30,7 @@ function spotOf(element: Element | null): RowSpot | null {
 
 /** Remembers the row control the user acted on, for an action whose redraw comes later (after a dialog closes). */
 export function noteRowSpot(element: Element | null = document.activeElement): void {
-  noted = spotOf(element);
+  noted = rowSpotOf(element);
 }
 
 /**
@@ -51,6 +52,11 @@ function addButtonOf(container: HTMLElement): HTMLElement | null {
 /** Puts the focus back on the noted spot when it fell to the page body; does nothing otherwise. */
 export function returnToRowSpot(spot: RowSpot | null = noted): void {
   noted = null;
+  focusRowSpot(spot);
+}
+
+/** Puts the focus on the spot when it fell to the page body; does nothing otherwise. */
+export function focusRowSpot(spot: RowSpot | null): void {
   if (!spot || !focusLost()) return;
   const container = document.getElementById(spot.containerId);
   if (!container) return;
@@ -66,7 +72,7 @@ export function returnToRowSpot(spot: RowSpot | null = noted): void {
 
 /** Runs a redraw of record lists and keeps the focus on the row control that had it (or the nearest one). */
 export function keepingRowFocus(redraw: () => void): void {
-  const spot = spotOf(document.activeElement) ?? noted;
+  const spot = rowSpotOf(document.activeElement) ?? noted;
   redraw();
   if (focusLost()) returnToRowSpot(spot);
 }
