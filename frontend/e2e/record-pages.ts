@@ -59,7 +59,8 @@ export async function openPage(page: Page, name: string): Promise<void> {
 /** Switches to a page by its sidebar entry, without reloading. */
 export async function showPage(page: Page, name: string): Promise<void> {
   await page.click(`.nav-item[data-page="${name}"]`);
-  await page.waitForSelector(`#page-${name}:not([hidden])`);
+  // The page is marked busy until it has read what it shows.
+  await page.waitForSelector(`#page-${name}:not([hidden]):not([aria-busy])`);
 }
 
 /** The text of each cell of each body row of a table as shown, blanks squeezed. */

@@ -194,19 +194,7 @@ async function changeTagVisibility(): Promise<void> {
   pageModule("dashboard")?.redraw?.();
 }
 
-// Busy while the values are read, so assistive technology (and the tests)
-// know the form is not yet what is stored.
 async function loadPage(): Promise<void> {
-  const settingsPage = byId("page-settings");
-  settingsPage.setAttribute("aria-busy", "true");
-  try {
-    await readAndShowValues();
-  } finally {
-    settingsPage.removeAttribute("aria-busy");
-  }
-}
-
-async function readAndShowValues(): Promise<void> {
   fillDayOfMonthChoices();
   fillCurrencyChoices();
   const [payday, tools, currency, version, tags, showTags] = await Promise.all([

@@ -38,10 +38,28 @@ export function navigateTo(name: string): void {
   refreshPage(name, wasCurrent);
 }
 
+// Pages still reading what they show, by how many reads are under way.
+const readsUnderWay = new Map<PageName, number>();
+
+/**
+ * Asks the page to show fresh values. A page reading them is marked busy
+ * until every read has ended, so assistive technology (and the tests) know
+ * it does not yet show what is stored.
+ */
 function refreshPage(name: PageName, wasCurrent: boolean): void {
   try {
     const shown = pageModule(name)?.show?.(wasCurrent);
-    if (shown) shown.catch((error: unknown) => console.error(`showing ${name}:`, error));
+    if (!shown) return;
+    const element = byId(`page-${name}`);
+    readsUnderWay.set(name, (readsUnderWay.get(name) ?? 0) + 1);
+    element.setAttribute("aria-busy", "true");
+    shown
+      .catch((error: unknown) => console.error(`showing ${name}:`, error))
+      .finally(() => {
+        const left = (readsUnderWay.get(name) ?? 1) - 1;
+        readsUnderWay.set(name, left);
+        if (left === 0) element.removeAttribute("aria-busy");
+      });
   } catch (error) {
     console.error(`showing ${name}:`, error);
   }
