@@ -20,13 +20,25 @@ void useThrowAwayFolders() {
     ::setenv("XDG_CACHE_HOME", folder, 1);
 }
 
+void useFreshDatabase(fenrow::App& app) {
+    auto opened = fenrow::openDBAt(":memory:");
+    if (!opened) std::abort();
+    app.useDatabase(*opened);
+}
+
+// The database starts afresh every so many inputs: inputs may build on what
+// earlier ones stored, but every list answer carries the whole table, so a
+// database that kept growing would slow each call down without end. Opening
+// one costs milliseconds, so not every input gets its own.
+constexpr int kInputsPerDatabase = 256;
+
 fenrow::App& fuzzedApp() {
     static fenrow::App* app = [] {
         useThrowAwayFolders();
-        auto* created = new fenrow::App();
-        if (auto opened = fenrow::openDBAt(":memory:")) created->useDatabase(*opened);
-        return created;
+        return new fenrow::App();
     }();
+    static int inputs = 0;
+    if (inputs++ % kInputsPerDatabase == 0) useFreshDatabase(*app);
     return *app;
 }
 
