@@ -101,6 +101,11 @@ gboolean BridgeChannel::onBridgeMessage(WebKitUserContentManager*, JSCValue* mes
 
 void BridgeChannel::start(PendingCall* call) {
     ++unanswered_;
+    if (!workers_) {
+        // Drained: the page goes with the window, and nothing runs any more.
+        release(call);
+        return;
+    }
     GError* error = nullptr;
     g_thread_pool_push(workers_, call, &error);
     if (error) {
