@@ -1,5 +1,7 @@
 #include "checks/check_layout.hpp"
 
+#include <stdexcept>
+
 #include "store/settings.hpp"
 
 namespace fenrow {
@@ -23,6 +25,14 @@ void readMember(const Json& json, const char* key, Member& member) {
     if (found != json.end() && !found->is_null()) found->get_to(member);
 }
 
+// Sizes are read one by one: a size far outside an int is refused, never cast.
+void readFontSizes(const Json& json, std::map<std::string, int>& sizes) {
+    auto found = json.find("fontSizes");
+    if (found == json.end() || found->is_null()) return;
+    if (!found->is_object()) throw std::invalid_argument("fontSizes must be an object");
+    for (const auto& [element, size] : found->items()) sizes[element] = wholeNumberOf<int>(size, "the font size of " + element);
+}
+
 }  // namespace
 
 void to_json(Json& json, const CheckLayout& layout) {
@@ -36,7 +46,7 @@ void from_json(const Json& json, CheckLayout& layout) {
     layout = CheckLayout{};
     readMember(json, "visible", layout.visible);
     readMember(json, "positions", layout.positions);
-    readMember(json, "fontSizes", layout.fontSizes);
+    readFontSizes(json, layout.fontSizes);
     readMember(json, "printOffset", layout.printOffset);
 }
 
@@ -53,8 +63,8 @@ CheckLayout layoutFromStoredText(const std::string& text) {
     CheckLayout layout;
     try {
         layout = stored.get<CheckLayout>();
-    } catch (const Json::exception&) {
-        // Members of the wrong type make the text no layout at all.
+    } catch (const std::exception&) {
+        // Members of the wrong type or out of range make the text no layout at all.
         return defaultCheckLayout();
     }
     auto positions = stored.find("positions");

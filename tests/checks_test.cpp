@@ -123,7 +123,8 @@ TEST_F(Checks, StoredLayoutIsMergedWithTheDefaultPositions) {
 
 TEST_F(Checks, StoredTextThatIsNoLayoutReadsAsTheDefault) {
     auto defaults = Json(defaultCheckLayout()).dump();
-    for (const char* text : {"not json", "[1,2]", R"({"visible":"yes"})", R"({"positions":{"ck-micr-el":"x"}})"}) {
+    for (const char* text : {"not json", "[1,2]", R"({"visible":"yes"})", R"({"positions":{"ck-micr-el":"x"}})",
+                             R"({"fontSizes":{"ck-micr-el":1e300}})", R"({"fontSizes":[["ck-micr-el",40]]})"}) {
         store("check_layout", text);
         EXPECT_EQ(Json(app.GetCheckLayout()).dump(), defaults) << text;
         EXPECT_EQ(stored("check_layout"), text) << "a damaged layout is not repaired in place";
@@ -182,6 +183,12 @@ TEST_F(Checks, OperationsThroughTheBridgeTakeTheirRecords) {
     auto layout = Json::parse(reply.body);
     EXPECT_EQ(layout["positions"].size(), 12u);
     EXPECT_EQ(layout["printOffset"].dump(), R"({"xMm":0.0,"yMm":0.0})");
+
+    // A size far outside an int is refused, and the stored layout stays.
+    reply = app.call("SaveCheckLayout", R"([{"visible":{"micr":true},"fontSizes":{"ck-micr-el":1.6e43}}])");
+    EXPECT_EQ(reply.kind, BridgeReply::Kind::BadArguments) << reply.body;
+    EXPECT_TRUE(app.GetCheckLayout().visible.micr);
+    EXPECT_TRUE(app.GetCheckLayout().fontSizes.empty());
 
     reply = app.call("SaveCheck", R"([1001,"7/4/2025","Ada","",12.5,"memo"])");
     ASSERT_EQ(reply.kind, BridgeReply::Kind::Ok) << reply.body;

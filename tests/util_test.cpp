@@ -45,9 +45,11 @@ TEST(JsonRecords, WholeNumberMembersAreReadInRangeOrRefusedNeverCast) {
     const auto read = [](const char* text) { return Json::parse(text).get<SampleRecord>(); };
     EXPECT_EQ(read(R"({"day": 5.0, "size": 9007199254740992.0})").size, 9007199254740992);
     EXPECT_EQ(read(R"({"day": 5.0})").day, 5);
+    EXPECT_EQ(read(R"({"day": -2147483648})").day, -2147483648);
     EXPECT_EQ(read(R"({"amount": 2.5})").day, 1) << "an absent member keeps its default";
     for (const char* refused : {R"({"day": 1e300})", R"({"day": 2.5})", R"({"day": 2147483648.0})",
-                                R"({"size": -1e19})", R"({"size": 1e288})", R"({"day": "5"})"}) {
+                                R"({"size": -1e19})", R"({"size": 1e288})", R"({"day": "5"})",
+                                R"({"day": 2147483648})", R"({"day": -2147483649})", R"({"day": 18446744073709551615})"}) {
         EXPECT_THROW(read(refused), std::exception) << refused;
     }
 }

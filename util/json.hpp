@@ -4,10 +4,12 @@
 #pragma once
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -15,22 +17,42 @@ namespace fenrow {
 
 using Json = nlohmann::ordered_json;
 
-// Reads one member of a record: absent, it keeps the fallback. A whole-number
-// member given a number outside its type (1e300 for an int) is refused rather
-// than cast, which would be undefined; JSON has one number type, so a float
-// holding a whole value in range is still accepted.
+// A whole number of type T read from a JSON value. JSON has one number type,
+// so a float holding a whole value in range is accepted; a number outside T
+// (1e300 or 2^31 for an int) or not whole is refused rather than cast, which
+// would be undefined or wrap around. Other values throw as nlohmann's get does.
+template <class T>
+T wholeNumberOf(const Json& value, const std::string& name) {
+    static_assert(std::is_integral_v<T> && !std::is_same_v<T, bool>);
+    const auto refuse = [&] { return std::out_of_range(name + " must be a whole number in range"); };
+    if (value.is_number_float()) {
+        const double number = value.template get<double>();
+        const double end = std::ldexp(1.0, std::numeric_limits<T>::digits);  // first value past T's maximum
+        const double start = std::is_signed_v<T> ? -end : 0.0;
+        if (!std::isfinite(number) || number != std::trunc(number) || number < start || number >= end) throw refuse();
+        return static_cast<T>(number);
+    }
+    if (value.is_number_unsigned()) {
+        const auto number = value.template get<std::uint64_t>();
+        if (number > static_cast<std::uint64_t>(std::numeric_limits<T>::max())) throw refuse();
+        return static_cast<T>(number);
+    }
+    if (value.is_number_integer()) {
+        const auto number = value.template get<std::int64_t>();
+        if (!std::in_range<T>(number)) throw refuse();
+        return static_cast<T>(number);
+    }
+    return value.template get<T>();
+}
+
+// Reads one member of a record: absent, it keeps the fallback. Whole-number
+// members follow wholeNumberOf.
 template <class T>
 void readRecordMember(const Json& record, const char* key, T& member, const T& fallback) {
     if constexpr (std::is_integral_v<T> && !std::is_same_v<T, bool>) {
         auto found = record.is_object() ? record.find(key) : record.end();
-        if (found != record.end() && found->is_number_float()) {
-            const double value = found->template get<double>();
-            const double end = std::ldexp(1.0, std::numeric_limits<T>::digits);  // first value past T's maximum
-            const double start = std::is_signed_v<T> ? -end : 0.0;
-            if (!std::isfinite(value) || value != std::trunc(value) || value < start || value >= end) {
-                throw std::out_of_range(std::string(key) + " must be a whole number in range");
-            }
-            member = static_cast<T>(value);
+        if (found != record.end() && found->is_number()) {
+            member = wholeNumberOf<T>(*found, key);
             return;
         }
     }
