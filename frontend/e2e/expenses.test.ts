@@ -190,7 +190,10 @@ describe("changing expenses", () => {
     for (const [typed, stored] of [["", 1], ["45", 31], ["0", 1], ["17", 17]] as const) {
       const day = rowOf(page, "exp-table", "Rent").locator(".inline-day");
       await day.fill(typed);
+      await day.evaluate((field) => field.setAttribute("data-before-redraw", ""));
       await day.press("Tab");
+      // The next day is typed only once the page has its answer and has redrawn the row.
+      await page.waitForSelector("#exp-table .inline-day[data-before-redraw]", { state: "detached" });
       await expect.poll(async () => (await storedExpense("Rent"))?.dueDay).toBe(stored);
       expect(await rowOf(page, "exp-table", "Rent").locator(".inline-day").inputValue()).toBe(String(stored));
     }
