@@ -5,12 +5,10 @@
 // fixed key order. Nothing thrown inside an operation escapes a call.
 #pragma once
 
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <functional>
-#include <limits>
 #include <map>
 #include <string>
 #include <string_view>
@@ -65,27 +63,12 @@ Result<T> decode(const Json& value) {
         return value.get<bool>();
     } else if constexpr (std::is_integral_v<T>) {
         // JavaScript has one number type: accept any number holding a whole value in range.
-        if (value.is_number_integer()) {
-            if (value.is_number_unsigned()) {
-                auto n = value.get<std::uint64_t>();
-                if (n > static_cast<std::uint64_t>(std::numeric_limits<T>::max())) return fail("is out of range");
-                return static_cast<T>(n);
-            }
-            auto n = value.get<std::int64_t>();
-            if (n < static_cast<std::int64_t>(std::numeric_limits<T>::min()) ||
-                n > static_cast<std::int64_t>(std::numeric_limits<T>::max())) {
-                return fail("is out of range");
-            }
-            return static_cast<T>(n);
-        }
-        if (value.is_number_float()) {
-            // Checked as a double before any cast: casting a value outside T is undefined.
-            double n = value.get<double>();
-            if (!std::isfinite(n) || n != std::trunc(n)) return mismatch("must be a whole number", value);
-            const double end = std::ldexp(1.0, std::numeric_limits<T>::digits);  // first value past T's maximum
-            const double start = std::is_signed_v<T> ? -end : 0.0;
-            if (n < start || n >= end) return fail("is out of range");
-            return static_cast<T>(n);
+        T number{};
+        switch (readWholeNumber(value, number)) {
+            case WholeNumberFit::Fits: return number;
+            case WholeNumberFit::NotWhole: return mismatch("must be a whole number", value);
+            case WholeNumberFit::OutOfRange: return fail("is out of range");
+            case WholeNumberFit::NotANumber: break;
         }
         return mismatch("must be an integer", value);
     } else if constexpr (std::is_floating_point_v<T>) {

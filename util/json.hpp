@@ -17,32 +17,48 @@ namespace fenrow {
 
 using Json = nlohmann::ordered_json;
 
-// A whole number of type T read from a JSON value. JSON has one number type,
-// so a float holding a whole value in range is accepted; a number outside T
-// (1e300 or 2^31 for an int) or not whole is refused rather than cast, which
-// would be undefined or wrap around. Other values throw as nlohmann's get does.
+// How a JSON value fits a whole-number type T.
+enum class WholeNumberFit { Fits, NotANumber, NotWhole, OutOfRange };
+
+// Reads a whole number of type T without casting a value outside T, which
+// would be undefined for a double and wrap around for an integer. JSON has
+// one number type, so a float holding a whole value in range fits.
 template <class T>
-T wholeNumberOf(const Json& value, const std::string& name) {
+WholeNumberFit readWholeNumber(const Json& value, T& into) {
     static_assert(std::is_integral_v<T> && !std::is_same_v<T, bool>);
-    const auto refuse = [&] { return std::out_of_range(name + " must be a whole number in range"); };
     if (value.is_number_float()) {
         const double number = value.template get<double>();
+        if (!std::isfinite(number) || number != std::trunc(number)) return WholeNumberFit::NotWhole;
         const double end = std::ldexp(1.0, std::numeric_limits<T>::digits);  // first value past T's maximum
         const double start = std::is_signed_v<T> ? -end : 0.0;
-        if (!std::isfinite(number) || number != std::trunc(number) || number < start || number >= end) throw refuse();
-        return static_cast<T>(number);
-    }
-    if (value.is_number_unsigned()) {
+        if (number < start || number >= end) return WholeNumberFit::OutOfRange;
+        into = static_cast<T>(number);
+    } else if (value.is_number_unsigned()) {
         const auto number = value.template get<std::uint64_t>();
-        if (number > static_cast<std::uint64_t>(std::numeric_limits<T>::max())) throw refuse();
-        return static_cast<T>(number);
-    }
-    if (value.is_number_integer()) {
+        if (!std::in_range<T>(number)) return WholeNumberFit::OutOfRange;
+        into = static_cast<T>(number);
+    } else if (value.is_number_integer()) {
         const auto number = value.template get<std::int64_t>();
-        if (!std::in_range<T>(number)) throw refuse();
-        return static_cast<T>(number);
+        if (!std::in_range<T>(number)) return WholeNumberFit::OutOfRange;
+        into = static_cast<T>(number);
+    } else {
+        return WholeNumberFit::NotANumber;
     }
-    return value.template get<T>();
+    return WholeNumberFit::Fits;
+}
+
+// A whole number of type T read by readWholeNumber; a number that does not fit
+// is refused with std::out_of_range, anything else throws as nlohmann's get does.
+template <class T>
+T wholeNumberOf(const Json& value, const std::string& name) {
+    T number{};
+    switch (readWholeNumber(value, number)) {
+        case WholeNumberFit::Fits: return number;
+        case WholeNumberFit::NotANumber: return value.template get<T>();
+        case WholeNumberFit::NotWhole:
+        case WholeNumberFit::OutOfRange: break;
+    }
+    throw std::out_of_range(name + " must be a whole number in range");
 }
 
 // Reads one member of a record: absent, it keeps the fallback. Whole-number
