@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/scratch_database.hpp"
 #include "negotiations/negotiation_tree.hpp"
 #include "store/schema.hpp"
 #include "util/uuid.hpp"
@@ -22,12 +23,7 @@ constexpr int kEntries = 5000;
 constexpr int kAttachments = 2000;
 constexpr int kAttachmentBytes = 1 << 20;
 
-void check(bool ok, const std::string& what) {
-    if (!ok) {
-        std::fprintf(stderr, "negotiations_bench: %s failed\n", what.c_str());
-        std::exit(1);
-    }
-}
+using bench::check;
 
 void run(Connection& db, const std::string& sql, const std::string& what) {
     auto done = db.exec(sql);
@@ -68,30 +64,15 @@ void fillNegotiations(Connection& db) {
     run(db, "COMMIT", "commit");
 }
 
-class Scratch {
-public:
-    Scratch() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "fenrow-bench-XXXXXX").string();
-        check(::mkdtemp(pattern.data()) != nullptr, "making a temporary folder");
-        folder_ = pattern;
-        auto opened = openDBAt((folder_ / "negotiations.db").string());
-        check(opened.ok(), "opening the database");
-        database = *opened;
+// The benchmark's database, filled once for every benchmark.
+struct NegotiationsDatabase : bench::ScratchDatabase {
+    NegotiationsDatabase() : ScratchDatabase("negotiations.db") {
         database->use([](Connection& db) { fillNegotiations(db); });
     }
-    ~Scratch() {
-        database.reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
-    }
-    DatabasePtr database;
-
-private:
-    std::filesystem::path folder_;
 };
 
-Scratch& scratch() {
-    static Scratch made;
+NegotiationsDatabase& scratch() {
+    static NegotiationsDatabase made;
     return made;
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/scratch_database.hpp"
 #include "plan/generate.hpp"
 #include "plan/plan_store.hpp"
 #include "records/bank_accounts.hpp"
@@ -34,40 +35,11 @@ inline void keep(const T& value) {
     asm volatile("" : : "r"(&value) : "memory");
 }
 
-inline void check(bool ok, const std::string& what) {
-    if (!ok) {
-        std::fprintf(stderr, "plan workload: %s failed\n", what.c_str());
-        std::exit(1);
-    }
-}
-
-// A temporary folder holding one fresh database file, removed at exit.
-class ScratchDatabase {
-public:
-    explicit ScratchDatabase(const char* name) {
-        std::string pattern = (std::filesystem::temp_directory_path() / "fenrow-bench-XXXXXX").string();
-        check(::mkdtemp(pattern.data()) != nullptr, "making a temporary folder");
-        folder_ = pattern;
-        auto opened = openDBAt((folder_ / name).string());
-        check(opened.ok(), "opening the database");
-        database = *opened;
-        database->use([](Connection& db) { check(db.exec("DELETE FROM expenses").ok(), "clearing samples"); });
-    }
-    ~ScratchDatabase() {
-        database.reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
-    }
-
-    DatabasePtr database;
-
-private:
-    std::filesystem::path folder_;
-};
-
-// 400 expenses across every recurrence, 20 income, 40 cards with annual fees
-// and 40 loans (half of them buy-now-pay-later), paid weekly on Fridays.
+// 400 expenses across every recurrence (in place of a new file's samples),
+// 20 income, 40 cards with annual fees and 40 loans (half of them
+// buy-now-pay-later), paid weekly on Fridays.
 inline void fillHousehold(Connection& db) {
+    check(db.exec("DELETE FROM expenses").ok(), "clearing samples");
     const char* expenseRecurrences[] = {"weekly", "biweekly", "monthly", "quarterly", "yearly"};
     for (int i = 0; i < 400; ++i) {
         const std::string recurrence = expenseRecurrences[i % 5];
