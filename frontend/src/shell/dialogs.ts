@@ -73,6 +73,7 @@ export function confirmDelete(name: string, action: ConfirmedAction): void {
 function dismissConfirm(): void {
   pendingAction = null;
   hideDialog("confirm-modal");
+  // At once: the dialog's close event, which also covers Escape, comes a task later.
   focusRowSpot(askedFrom);
 }
 
