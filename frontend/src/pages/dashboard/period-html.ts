@@ -61,14 +61,25 @@ function separatorRow(item: PlanItem): string {
   );
 }
 
+/** "Late: due Fri, Jan 2nd" for a bill moved past its due day; empty otherwise. */
+export function lateNote(item: PlanItem): string {
+  return item.late && item.dueDate ? `Late: due ${item.dueDate}` : "";
+}
+
 function expenseRow(item: PlanItem, context: PeriodContext): string {
   const name = escapeHtml(item.name);
   const chips = context.tagsOf(item.refId).map(tagChip).join("");
-  const due = item.dueDate ? `<span class="plan-due">${escapeHtml(item.dueDate)}</span>` : "";
+  const late = lateNote(item);
+  const due = late
+    ? `<span class="plan-due plan-late">${escapeHtml(late)}</span>`
+    : item.dueDate
+      ? `<span class="plan-due">${escapeHtml(item.dueDate)}</span>`
+      : "";
   const sub = due || chips ? `<div class="plan-row-sub">${due}${chips}</div>` : "";
+  const paidLabel = late ? `Paid: ${name} (late: due ${escapeHtml(item.dueDate)})` : `Paid: ${name}`;
   return (
-    `<div class="${rowClasses("plan-row", item)}" data-kind="expense" ${rowAttributes(item, "expense")}>` +
-    `<input type="checkbox" class="plan-paid"${item.paid ? " checked" : ""} aria-label="Paid: ${name}">` +
+    `<div class="${rowClasses("plan-row", item)}${late ? " is-late" : ""}" data-kind="expense" ${rowAttributes(item, "expense")}>` +
+    `<input type="checkbox" class="plan-paid"${item.paid ? " checked" : ""} aria-label="${paidLabel}">` +
     `<div class="plan-row-main"><div class="plan-row-line"><span class="plan-name">${name}:</span> ` +
     `<span class="plan-amount">${escapeHtml(context.formatMoney(item.amount))}</span>${onceBadge(item)}</div>${sub}</div>` +
     `${disableSwitch(item)}</div>`
