@@ -156,7 +156,9 @@ TEST_F(PlanOccurrences, AnExpenseMovedPastItsDueDayIsLateUntilMovedBack) {
     const auto back = withDb([&](Connection& db) { return movePlanItem(db, second.id, 0); });
     for (const PlanItem& item : back.weeks[0].expenses) {
         EXPECT_FALSE(item.late) << item.dueDate;
-        if (item.id == second.id) EXPECT_EQ(item.dueDate, "Fri, Dec 11th");
+        if (item.id == second.id) {
+            EXPECT_EQ(item.dueDate, "Fri, Dec 11th");
+        }
     }
 }
 
