@@ -94,7 +94,8 @@ Result<void> readItemsInto(Connection& db, const std::string& planId, VisibleWee
 }
 
 // One row of a period's expense list (expenses and separators) in display
-// order, with its sort key when it is a dated expense.
+// order, with its sort key when it is an expense: its own due day when stored,
+// else where its schedule falls from the period start.
 struct ListedRow {
     std::string id;
     std::optional<Date> expenseKey;  // none for separators
@@ -103,7 +104,7 @@ struct ListedRow {
 Result<std::vector<ListedRow>> readExpenseList(Connection& db, const std::string& planId, int periodIdx,
                                                Date periodStart) {
     auto query = db.prepare(
-        "SELECT id, kind, recurrence, due_day, due_month FROM plan_items"
+        "SELECT id, kind, recurrence, due_day, due_month, COALESCE(due_date, '') FROM plan_items"
         " WHERE plan_id = ? AND week = ? AND kind IN ('expense', 'separator')"
         " ORDER BY sort_order, amount DESC, rowid");
     if (!query) return fail(query.error());
@@ -115,8 +116,11 @@ Result<std::vector<ListedRow>> readExpenseList(Connection& db, const std::string
         if (!*row) return rows;
         ListedRow listed{query->text(0), std::nullopt};
         if (query->text(1) == "expense") {
-            listed.expenseKey = effectiveSortKey(periodStart, query->text(2), static_cast<int>(query->integer(3)),
-                                                 static_cast<int>(query->integer(4)));
+            listed.expenseKey = parseDate(query->text(5));
+            if (!listed.expenseKey) {
+                listed.expenseKey = effectiveSortKey(periodStart, query->text(2), static_cast<int>(query->integer(3)),
+                                                     static_cast<int>(query->integer(4)));
+            }
         }
         rows.push_back(std::move(listed));
     }
@@ -127,7 +131,7 @@ Result<std::vector<ListedRow>> readExpenseList(Connection& db, const std::string
 // the rows after it down by one.
 Result<void> insertIntoExpenseList(Connection& db, const std::string& planId, const std::vector<ListedRow>& rows,
                                    PlanItem item, Date periodStart) {
-    const Date key = effectiveSortKey(periodStart, item.recurrence, item.dueDay, item.dueMonth);
+    const Date key = parseDate(item.dueOn).value_or(effectiveSortKey(periodStart, item.recurrence, item.dueDay, item.dueMonth));
     std::size_t position = 0;
     while (position < rows.size() && !(rows[position].expenseKey && *rows[position].expenseKey > key)) ++position;
 

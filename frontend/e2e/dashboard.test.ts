@@ -50,8 +50,9 @@ const SECOND = "Dec 15–31";
 const THIRD = "Jan 1–14";
 
 const period = (label: string) => page.locator(`.plan-period[data-label="${label}"]`);
+// The first row of that name: weekly groceries appear once for each Saturday of a period.
 const row = (label: string, name: string) =>
-  period(label).locator(".plan-row").filter({ has: page.locator(".plan-name", { hasText: new RegExp(`^${name}:?$`) }) });
+  period(label).locator(".plan-row").filter({ has: page.locator(".plan-name", { hasText: new RegExp(`^${name}:?$`) }) }).first();
 
 /** The names of a period's expense list (separators as "—" or "— label"), as drawn. */
 function expenseNames(label: string): Promise<string[]> {
@@ -149,16 +150,16 @@ describe("without a plan", () => {
     expect(await textOf(page, "#dash-plan-title")).toBe("Dec 1, 2026 – Jan 31, 2027");
     expect(await textOf(page, "#dash-balance-value")).toBe("$1,864.12");
     expect(await page.locator(".plan-period .period-label").allTextContents()).toEqual([FIRST, SECOND, THIRD, "Jan 15–31"]);
-    expect(await expenseNames(FIRST)).toEqual(["Rent", "Fuel", "Groceries", "Car loan", "Electricity"]);
+    expect(await expenseNames(FIRST)).toEqual(["Rent", "Fuel", "Groceries", "Car loan", "Groceries", "Electricity"]);
     expect(await textOf(page, `.plan-period[data-label="${FIRST}"] .plan-row >> nth=0`)).toContain("Rent: $1,450.00");
     expect(await summary(FIRST)).toEqual([
-      "Total Expenses $2,006.40", "Total Income $2,150.00", "Surplus $143.60", "Balance After $2,007.72",
+      "Total Expenses $2,146.40", "Total Income $2,150.00", "Surplus $3.60", "Balance After $1,867.72",
     ]);
-    // 2,007.72 + 2,470 − 282.48
+    // 1,867.72 + 2,470 − 422.48
     expect(await summary(SECOND)).toEqual([
-      "Total Expenses $282.48", "Total Income $2,470.00", "Surplus $2,187.52", "Balance After $4,195.24",
+      "Total Expenses $422.48", "Total Income $2,470.00", "Surplus $2,047.52", "Balance After $3,915.24",
     ]);
-    expect(await textOf(page, "#dash-lowest")).toBe("Lowest balance $2,007.72 after Dec 1–14");
+    expect(await textOf(page, "#dash-lowest")).toBe("Lowest balance $1,867.72 after Dec 1–14");
     expect(await page.isVisible("#dash-extend-btn")).toBe(true);
     expect(await axeViolations(page, "#page-dashboard")).toEqual([]);
   });
@@ -190,7 +191,7 @@ describe("ticking and switching off", () => {
   it("switches an item off: struck through, out of the totals, and the period shows Modified", async () => {
     await row(FIRST, "Electricity").locator(".plan-disable").click();
     await expect.poll(() => summary(FIRST)).toEqual([
-      "Total Expenses $1,910.00", "Total Income $2,150.00", "Surplus $240.00", "Balance After $2,104.12",
+      "Total Expenses $2,050.00", "Total Income $2,150.00", "Surplus $100.00", "Balance After $1,964.12",
     ]);
     expect(await row(FIRST, "Electricity").getAttribute("class")).toContain("is-disabled");
     expect(await row(FIRST, "Electricity").locator(".plan-disable").getAttribute("title")).toBe("Re-enable");
@@ -202,10 +203,10 @@ describe("ticking and switching off", () => {
     const [checking] = (await server.call("GetBankAccounts")) as Array<{ id: string }>;
     await server.call("UpdateBankAccount", [checking.id, "Checking", -500]);
     await reloadDashboard();
-    expect(await summary(FIRST)).toContain("Balance After -$260.00");
+    expect(await summary(FIRST)).toContain("Balance After -$400.00");
     expect(await period(FIRST).locator(".period-below-zero").textContent()).toBe("Below zero");
     expect(await period(SECOND).locator(".period-below-zero").count()).toBe(0);
-    expect(await textOf(page, "#dash-lowest")).toBe("Lowest balance -$260.00 after Dec 1–14");
+    expect(await textOf(page, "#dash-lowest")).toBe("Lowest balance -$400.00 after Dec 1–14");
     // Paid, switched-off and negative figures all keep their contrast.
     expect(await axeViolations(page, "#page-dashboard")).toEqual([]);
     await server.call("UpdateBankAccount", [checking.id, "Checking", 1864.12]);
@@ -236,18 +237,18 @@ describe("editing in place", () => {
     await row(FIRST, "Groceries").locator(".plan-name").dblclick();
     await page.keyboard.type("ignored");
     await page.keyboard.press("Escape");
-    expect(await expenseNames(FIRST)).toEqual(["Rent", "Fuel (full tank)", "Groceries", "Car loan", "Electricity"]);
+    expect(await expenseNames(FIRST)).toEqual(["Rent", "Fuel (full tank)", "Groceries", "Car loan", "Groceries", "Electricity"]);
 
     await row(FIRST, "Car loan").locator(".plan-name").dblclick();
     await period(FIRST).locator(".plan-editor").getByText("Remove").click();
     expect(await textOf(page, "#confirm-msg")).toBe('Remove "Car loan" from this period?');
     await page.click("#confirm-yes");
-    await expect.poll(() => expenseNames(FIRST)).toEqual(["Rent", "Fuel (full tank)", "Groceries", "Electricity"]);
+    await expect.poll(() => expenseNames(FIRST)).toEqual(["Rent", "Fuel (full tank)", "Groceries", "Groceries", "Electricity"]);
   });
 
   it("adds a separator at the end, labels it, keeps an unlabelled one as a line, and removes it", async () => {
     await period(SECOND).locator('[data-action="add-separator"]').click();
-    await expect.poll(() => expenseNames(SECOND)).toEqual(["Internet", "Groceries", "Visa Rewards", "Phone plan", "Streaming", "—"]);
+    await expect.poll(() => expenseNames(SECOND)).toEqual(["Internet", "Groceries", "Visa Rewards", "Phone plan", "Groceries", "Streaming", "—"]);
     await period(SECOND).locator(".plan-sep").dblclick();
     const label = period(SECOND).locator(".plan-editor .plan-edit-name");
     expect(await label.getAttribute("placeholder")).toBe("Section label (optional)");
@@ -265,7 +266,7 @@ describe("editing in place", () => {
     await period(SECOND).locator(".plan-editor").getByText("Remove").click();
     expect(await textOf(page, "#confirm-msg")).toBe("Remove this separator?");
     await page.click("#confirm-yes");
-    await expect.poll(() => expenseNames(SECOND)).toEqual(["Internet", "Groceries", "Visa Rewards", "Phone plan", "Streaming"]);
+    await expect.poll(() => expenseNames(SECOND)).toEqual(["Internet", "Groceries", "Visa Rewards", "Phone plan", "Groceries", "Streaming"]);
   });
 
   it("adds one-time expenses and incomes from the period's forms", async () => {
@@ -298,20 +299,20 @@ describe("moving rows", () => {
   it("reorders by dragging within a period and moves to another period before the target row", async () => {
     await freshPlan();
     await row(FIRST, "Rent").dragTo(row(FIRST, "Groceries"));
-    expect(await expenseNames(FIRST)).toEqual(["Fuel", "Groceries", "Rent", "Car loan", "Electricity"]);
-    await expect.poll(async () => (await storedWeek(FIRST)).expenses.map((item) => item.name)).toEqual(["Fuel", "Groceries", "Rent", "Car loan", "Electricity"]);
+    expect(await expenseNames(FIRST)).toEqual(["Fuel", "Groceries", "Rent", "Car loan", "Groceries", "Electricity"]);
+    await expect.poll(async () => (await storedWeek(FIRST)).expenses.map((item) => item.name)).toEqual(["Fuel", "Groceries", "Rent", "Car loan", "Groceries", "Electricity"]);
     await expect.poll(() => period(FIRST).locator(".period-modified").count()).toBe(1);
 
     await row(FIRST, "Car loan").dragTo(row(SECOND, "Groceries"));
-    await expect.poll(() => expenseNames(SECOND)).toEqual(["Internet", "Car loan", "Groceries", "Visa Rewards", "Phone plan", "Streaming"]);
-    expect(await expenseNames(FIRST)).toEqual(["Fuel", "Groceries", "Rent", "Electricity"]);
+    await expect.poll(() => expenseNames(SECOND)).toEqual(["Internet", "Car loan", "Groceries", "Visa Rewards", "Phone plan", "Groceries", "Streaming"]);
+    expect(await expenseNames(FIRST)).toEqual(["Fuel", "Groceries", "Rent", "Groceries", "Electricity"]);
     expect((await storedWeek(SECOND)).modified).toBe(true);
 
     // Dropped on the list's free space rather than on a row: appended.
     const area = period(FIRST).locator(".period-expenses");
     const { height } = (await area.boundingBox())!;
     await row(SECOND, "Streaming").dragTo(area, { targetPosition: { x: 20, y: height - 3 } });
-    await expect.poll(() => expenseNames(FIRST)).toEqual(["Fuel", "Groceries", "Rent", "Electricity", "Streaming"]);
+    await expect.poll(() => expenseNames(FIRST)).toEqual(["Fuel", "Groceries", "Rent", "Groceries", "Electricity", "Streaming"]);
   });
 
   it("refuses an income row on an expense list", async () => {
@@ -325,11 +326,11 @@ describe("moving rows", () => {
   it("moves with Alt+arrows: within the list, and to the next period", async () => {
     await row(FIRST, "Fuel").locator(".plan-paid").focus();
     await page.keyboard.press("Alt+ArrowDown");
-    await expect.poll(() => expenseNames(FIRST)).toEqual(["Groceries", "Fuel", "Rent", "Electricity", "Streaming"]);
+    await expect.poll(() => expenseNames(FIRST)).toEqual(["Groceries", "Fuel", "Rent", "Groceries", "Electricity", "Streaming"]);
     await expect.poll(() => page.evaluate(() => document.activeElement?.closest("[data-id]")?.querySelector(".plan-name")?.textContent)).toBe("Fuel:");
     await page.keyboard.press("Alt+Shift+ArrowDown");
     await expect.poll(async () => (await expenseNames(SECOND)).at(-1)).toBe("Fuel");
-    expect(await expenseNames(FIRST)).toEqual(["Groceries", "Rent", "Electricity", "Streaming"]);
+    expect(await expenseNames(FIRST)).toEqual(["Groceries", "Rent", "Groceries", "Electricity", "Streaming"]);
   });
 });
 
@@ -340,7 +341,7 @@ describe("period actions and adding periods", () => {
     expect(await textOf(page, "#confirm-msg")).toBe(`Regenerate "${FIRST}"? Customisations for this period will be reset.`);
     expect(await textOf(page, "#confirm-title")).toBe("Confirm Regenerate");
     await page.click("#confirm-yes");
-    await expect.poll(() => expenseNames(FIRST)).toEqual(["Rent", "Fuel", "Groceries", "Car loan", "Electricity"]);
+    await expect.poll(() => expenseNames(FIRST)).toEqual(["Rent", "Fuel", "Groceries", "Car loan", "Groceries", "Electricity"]);
     expect(await overlayTexts()).toEqual(["Regenerating period…"]);
     expect(await period(FIRST).locator(".period-modified").count()).toBe(0);
   });
@@ -423,11 +424,12 @@ describe("printing a period", () => {
     expect(printed.printed).toBe("Printed December 14, 2026");
     expect(printed.rows).toEqual([
       "✓ Rent Tue, Dec 1st $1,450.00", "Fuel Fri, Dec 4th $55.00", "Groceries Sat, Dec 5th $140.00",
-      "Car loan Wed, Dec 9th $265.00", "Electricity Sat, Dec 12th $96.40", "Salary Tue, Dec 1st $2,150.00",
+      "Car loan Wed, Dec 9th $265.00", "Groceries Sat, Dec 12th $140.00", "Electricity Sat, Dec 12th $96.40",
+      "Salary Tue, Dec 1st $2,150.00",
     ]);
     expect(printed.lines).toEqual([
-      "Available Balance (Bank Accounts) $1,864.12", "Total Expenses $2,006.40", "Total Income $2,150.00",
-      "Surplus $143.60", "Balance After $2,007.72",
+      "Available Balance (Bank Accounts) $1,864.12", "Total Expenses $2,146.40", "Total Income $2,150.00",
+      "Surplus $3.60", "Balance After $1,867.72",
     ]);
   });
 });
