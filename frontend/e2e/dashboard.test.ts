@@ -380,20 +380,20 @@ describe("searching the plan", () => {
     await page.click(".period-label");
     await page.keyboard.press("Control+f");
     expect(await page.isVisible("#dash-search-bar")).toBe(true);
-    await page.keyboard.type("GROCER");
-    expect(await textOf(page, "#dash-search-count")).toBe("1 of 4");
+    await page.keyboard.type("GROCER"); // Saturdays: two, two, two and three in the four periods
+    expect(await textOf(page, "#dash-search-count")).toBe("1 of 9");
     await page.keyboard.press("Shift+Enter");
-    expect(await textOf(page, "#dash-search-count")).toBe("4 of 4");
+    expect(await textOf(page, "#dash-search-count")).toBe("9 of 9");
     await page.keyboard.press("Enter");
-    expect(await textOf(page, "#dash-search-count")).toBe("1 of 4");
+    expect(await textOf(page, "#dash-search-count")).toBe("1 of 9");
     await page.keyboard.press("Enter");
     expect(await page.locator(".is-current-match").count()).toBe(1);
 
     // A tick redraws the plan; the search keeps its place.
     await row(FIRST, "Rent").locator(".plan-paid").click();
     await expect.poll(async () => (await storedItem(FIRST, "Rent")).paid).toBe(true);
-    expect(await textOf(page, "#dash-search-count")).toBe("2 of 4");
-    expect(await page.locator(".is-match").count()).toBe(4);
+    expect(await textOf(page, "#dash-search-count")).toBe("2 of 9");
+    expect(await page.locator(".is-match").count()).toBe(9);
 
     await page.fill("#dash-search", "nothing like it");
     expect(await textOf(page, "#dash-search-count")).toBe("No matches");
