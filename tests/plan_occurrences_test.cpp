@@ -139,6 +139,17 @@ TEST_F(PlanOccurrences, EachOccurrenceIsItsOwnRowAndDailyPayCountsTheDays) {
     EXPECT_EQ(rows(generate(3).weeks[2].expenses).front(), "Rent 900 Fri, Jan 1st");
 }
 
+TEST_F(PlanOccurrences, ARecordsNextDateIsARealDayOrNothing) {
+    const std::string daycare = expense("Daycare", 120, "biweekly", 1);
+    EXPECT_EQ(app.SetExpenseAnchorDate(daycare, "2026-02-30").error(), "the date must be a real day written as YYYY-MM-DD");
+    EXPECT_EQ(app.SetExpenseAnchorDate(daycare, "2026-12-21")->front().anchorDate, "2026-12-21");
+    EXPECT_EQ(app.SetExpenseAnchorDate(daycare, "")->front().anchorDate, "");
+    withDb([](Connection& db) { ASSERT_TRUE(insertIncome(db, "Pay", 900, "biweekly", 5, 0)); });
+    const std::string pay = app.GetIncome().front().id;
+    EXPECT_FALSE(app.SetIncomeAnchorDate(pay, "next friday"));
+    EXPECT_EQ(app.SetIncomeAnchorDate(pay, "2026-12-18")->front().anchorDate, "2026-12-18");
+}
+
 TEST_F(PlanOccurrences, AnExpenseMovedPastItsDueDayIsLateUntilMovedBack) {
     expense("Groceries", 50, "weekly", 5);
     const PlanData plan = generate(2);
