@@ -29,7 +29,7 @@ const row = (label: string, name: string) =>
 
 /** A period's summary lines as "label value", no-break spaces made plain. */
 function summary(label: string): Promise<string[]> {
-  return period(label).locator(".period-line").evaluateAll((lines) =>
+  return period(label).locator(".period-line, .period-net").evaluateAll((lines) =>
     lines.map((line) => Array.from(line.children, (part) => part.textContent ?? "").join(" ").replace(/[\u00a0\u202f]/g, " ").trim()),
   );
 }
