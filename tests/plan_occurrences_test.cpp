@@ -82,8 +82,8 @@ INSTANTIATE_TEST_SUITE_P(
                        5, "2026-12-25", {"0:2026-12-11", "2:2026-12-25"}},
         OccurrenceCase{"daily once per period, undated", {"fortnightly", 0, 0, "2026-12-04", ""}, "2026-12-17", 2,
                        "daily", 0, "", {"0:-", "1:-"}},
-        OccurrenceCase{"monthly keeps its day", {"fortnightly", 0, 0, "2026-12-04", ""}, "2026-12-17", 3, "monthly",
-                       20, "", {"1:2026-12-20", "2:2027-01-20"}}),
+        OccurrenceCase{"monthly keeps its day", {"fortnightly", 0, 0, "2026-12-04", ""}, "2026-12-17", 4, "monthly",
+                       20, "", {"1:2026-12-20", "3:2027-01-20"}}),
     [](const auto& info) { return testing::testName(info.param.what); });
 
 // A household paid every other Friday from 2026-12-04, today Thursday
@@ -125,8 +125,10 @@ TEST_F(PlanOccurrences, EachOccurrenceIsItsOwnRowAndDailyPayCountsTheDays) {
 
     const PlanData plan = generate(2);
     ASSERT_EQ(plan.weeks.size(), 2u);
+    // Daycare's date names its cycle: fourteen days before it counts as well.
     EXPECT_EQ(rows(plan.weeks[0].expenses),
-              (std::vector<std::string>{"Groceries 50 Fri, Dec 4th", "Groceries 50 Fri, Dec 11th"}));
+              (std::vector<std::string>{"Groceries 50 Fri, Dec 4th", "Daycare 120 Mon, Dec 7th",
+                                        "Groceries 50 Fri, Dec 11th"}));
     EXPECT_EQ(rows(plan.weeks[1].expenses),
               (std::vector<std::string>{"Groceries 50 Fri, Dec 18th", "Daycare 120 Mon, Dec 21st",
                                         "Groceries 50 Fri, Dec 25th"}));
@@ -135,8 +137,11 @@ TEST_F(PlanOccurrences, EachOccurrenceIsItsOwnRowAndDailyPayCountsTheDays) {
               (std::vector<std::string>{"Tips (14 days) 280 Daily", "Salary (Friday) 1800 Fri, Dec 4th"}));
     EXPECT_EQ(rows(plan.weeks[1].income), (std::vector<std::string>{"Tips (14 days) 280 Daily"}));
 
-    // The rent due on Jan 1st lies beyond this two-period plan; a third period holds it.
-    EXPECT_EQ(rows(generate(3).weeks[2].expenses).front(), "Rent 900 Fri, Jan 1st");
+    // The rent due on Jan 1st lies beyond this two-period plan; a third period
+    // holds it, after the groceries of the same day (the weekly list comes first).
+    EXPECT_EQ(rows(generate(3).weeks[2].expenses),
+              (std::vector<std::string>{"Groceries 50 Fri, Jan 1st", "Rent 900 Fri, Jan 1st",
+                                        "Daycare 120 Mon, Jan 4th", "Groceries 50 Fri, Jan 8th"}));
 }
 
 TEST_F(PlanOccurrences, ARecordsNextDateIsARealDayOrNothing) {
