@@ -103,9 +103,11 @@ struct NominalPaydays {
         return addDays(*anchor, static_cast<int>(offset - positiveModulo(offset, fortnight)));
     }
 
+    // The first payday after start; a start off the cycle (a plan made under
+    // another anchor) is brought back onto it.
     Date next(Date start) const {
         if (!fortnightly()) return nextPeriodStart(frequency(), schedule.day1, schedule.day2, start);
-        return addDays(start, fortnight);
+        return addDays(current(start), fortnight);
     }
 
     bool known() const {

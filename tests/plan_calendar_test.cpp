@@ -159,6 +159,13 @@ TEST(UpcomingPaydays, StartTodayWhenTodayIsAPaydayAndFollowTheMovedDates) {
     EXPECT_EQ(shown, (std::vector<std::string>{"2026-12-18", "2027-01-01"}));
 }
 
+TEST(NextPeriodStart, BringsAStartOffTheFortnightlyCycleBackOntoIt) {
+    // A plan made under another anchor is extended from its last end.
+    const PaydaySettings everyOtherFriday{"fortnightly", 0, 0, "2026-12-04", ""};
+    EXPECT_EQ(formatDate(nextPeriodStart(everyOtherFriday, date("2026-12-10"))), "2026-12-18");
+    EXPECT_EQ(formatDate(nextPeriodStart(everyOtherFriday, date("2026-12-18"))), "2027-01-01");
+}
+
 TEST(PeriodIndex, FindsThePeriodHoldingTheDateHiddenOrNot) {
     auto periods = computePeriods("weekly", 5, 0, localNoon(2026, 12, 17), 3);
     periods[1].archived = true;
