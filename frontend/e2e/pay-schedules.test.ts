@@ -77,6 +77,12 @@ describe("a household paid every other Friday", () => {
       frequency: "fortnightly", day1: 0, day2: 0, anchor: "2026-10-23", adjust: "before-weekend",
     });
     expect(await axeViolations(page, "#page-settings")).toEqual([]);
+
+    await openPage(page, "settings");
+    expect(await page.inputValue("#set-frequency")).toBe("fortnightly");
+    expect(await page.inputValue("#set-anchor")).toBe("2026-10-23");
+    expect(await page.isChecked("#set-adjust")).toBe(true);
+    await expect.poll(() => textOf(page, "#set-preview")).toBe("Next paydays: Fri, Nov 6 · Fri, Nov 20 · Fri, Dec 4");
   });
 
   it("takes the first earner's next payday in the income dialog", async () => {
