@@ -109,9 +109,19 @@ describe("a household paid every other Friday", () => {
     await server.call("AddIncome", ["Sam pay (15th)", 1150, "monthly", 15, 0]);
     await server.call("AddExpense", ["Groceries", 150, "weekly", 6, 0, []]);
     await server.call("AddExpense", ["Rent", 1600, "monthly", 1, 0, []]);
-    const expenses = (await server.call("AddExpense", ["Daycare", 250, "biweekly", 1, 0, []])) as Array<{ id: string; name: string }>;
-    await server.call("SetExpenseAnchorDate", [expenses.find((e) => e.name === "Daycare")!.id, "2026-10-26"]);
     await server.call("AddBankAccount", ["Checking", 500]);
+    // Daycare every other Monday, entered through the expense dialog with its next date.
+    await openPage(page, "expenses");
+    await page.click("#exp-btn-add");
+    await page.waitForSelector("#exp-modal[open]");
+    await page.fill("#exp-name", "Daycare");
+    await page.fill("#exp-amount", "250");
+    await page.selectOption("#exp-recurrence", "biweekly");
+    await page.fill("#exp-anchor", "2026-10-26");
+    await page.click("#exp-btn-submit");
+    await page.waitForSelector("#exp-modal", { state: "hidden" });
+    const daycare = ((await server.call("GetExpenses")) as Array<{ name: string }>).find((e) => e.name === "Daycare");
+    expect(daycare).toMatchObject({ recurrence: "biweekly", dueDay: 1, anchorDate: "2026-10-26" });
 
     await openPage(page, "dashboard");
     expect(await page.$$eval("#dash-gen-count option", (options) => options.map((o) => o.textContent))).toContain("4 pay periods");
