@@ -7,6 +7,7 @@
 
 #include "app/config_files.hpp"
 #include "app/version.hpp"
+#include "databases/private_files.hpp"
 #include "negotiations/opened_attachments.hpp"
 #include "platform/folders.hpp"
 #include "platform/shell.hpp"
@@ -39,6 +40,7 @@ void App::startup(Shell* shell) {
     }
     useDatabase(opened->database);
     logf("database: {}", opened->path);
+    tidyPrivateFiles(fenrowConfigDir());
 }
 
 std::string App::startupError() const {

@@ -10,7 +10,8 @@
 
 namespace fenrow {
 
-// Writes a compacted copy of the database to target, which must not exist.
+// Writes a compacted copy of the database to target, which must not exist or
+// be empty. A file it creates is readable by the user alone (0600).
 Result<void> snapshotInto(Connection& connection, const std::string& target);
 
 // Writes a copy to target, replacing a file already there only once the copy
