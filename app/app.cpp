@@ -30,6 +30,7 @@ void App::startup(Shell* shell) {
     shell_ = shell;
     clearOpenedAttachments();
     auto opened = openDB();
+    tidyPrivateFiles(fenrowConfigDir());
     {
         std::lock_guard guard(startupErrorLock_);
         startupError_ = opened ? std::string() : opened.error();
@@ -40,7 +41,6 @@ void App::startup(Shell* shell) {
     }
     useDatabase(opened->database);
     logf("database: {}", opened->path);
-    tidyPrivateFiles(fenrowConfigDir());
 }
 
 std::string App::startupError() const {

@@ -68,7 +68,7 @@ std::string App::BackupDatabase() {
     auto target = shell->saveFileDialog(databaseDialog("Back Up Database", "fenrow-backup.db"));
     if (!target || target->empty()) return "";
     // Renaming the copy over the open file would leave the program writing to a deleted file.
-    if (samePath(*target, db->path())) {
+    if (samePath(*target, db->path()) || sameFile(*target, db->path())) {
         logf("BackupDatabase: {} is the database in use", *target);
         return "";
     }

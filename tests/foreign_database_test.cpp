@@ -219,6 +219,8 @@ TEST_F(ForeignDatabase, TheOpenDatabaseIsKnownAsOneFileThroughALinkedConfigurati
     EXPECT_EQ(app.DeleteDatabase((linked / "Fenrow" / "." / "other.db").string()).error(),
               "this database cannot be deleted from here");
     EXPECT_TRUE(std::filesystem::exists(other));
+    shell.target = sameFileLinked;  // a backup over the open file would leave it writing to a deleted one
+    EXPECT_EQ(app.BackupDatabase(), "");
     EXPECT_TRUE(app.SwitchDatabase(sameFileLinked));  // already in use: nothing changes
     EXPECT_EQ(app.GetDBPath(), other);
     EXPECT_TRUE(app.GetExpenses().empty());
