@@ -14,7 +14,7 @@ namespace fenrow {
 RemoveOnExit::~RemoveOnExit() {
     if (path_.empty()) return;
     ::unlink(path_.c_str());
-    ::unlink((path_ + "-journal").c_str());
+    for (const char* companion : {"-journal", "-wal", "-shm"}) ::unlink((path_ + companion).c_str());
 }
 
 Result<void> snapshotInto(Connection& connection, const std::string& target) {

@@ -18,7 +18,7 @@ Result<void> snapshotInto(Connection& connection, const std::string& target);
 // is complete: the copy is made beside the target and renamed over it.
 Result<void> backupInto(Connection& connection, const std::string& target);
 
-// Deletes a file (and its rollback journal) when it goes out of scope.
+// Deletes a file (and its journal and WAL companions) when it goes out of scope.
 class RemoveOnExit {
 public:
     explicit RemoveOnExit(std::string path) : path_(std::move(path)) {}
