@@ -70,10 +70,6 @@ protected:
         app.startup(&shell);
         ASSERT_TRUE(app.IsReady()) << app.startupError();
     }
-    void restart() {
-        app.shutdown();
-        start();
-    }
 
     std::string defaultPath() const { return (fenrowDir() / "fenrow.db").string(); }
 
@@ -366,10 +362,9 @@ TEST_F(ForeignDatabase, WhatACutOffTransferLeftIsRemovedAtTheNextStart) {
     // The catalogue never shows a file being received.
     for (const auto& info : app.ListDatabases()) EXPECT_EQ(info.path.find(".incoming-"), std::string::npos);
 
-    {
-        OtherProcessHolding importing((received / ".incoming-live.partial").string());
-        restart();
-    }
+    app.shutdown();  // a child forked now must not inherit the open database's lock
+    OtherProcessHolding importing((received / ".incoming-live.partial").string());
+    start();
     EXPECT_EQ(receivedFiles(), (std::vector<std::string>{".incoming-live.partial"}));  // still being written
     EXPECT_TRUE(std::filesystem::is_empty(snapshots));
 }
