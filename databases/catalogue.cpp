@@ -44,7 +44,8 @@ FileMeta readSchemaMeta(const std::string& path) {
     FileMeta meta;
     auto db = Connection::openUntrusted(path, false, kReadTimeLimit);
     if (!db) return meta;
-    auto present = db->prepare("SELECT 1 FROM sqlite_schema WHERE type IN ('table', 'view') AND name = 'schema_meta' COLLATE NOCASE");
+    auto present = db->prepare(
+        "SELECT 1 FROM sqlite_schema WHERE type IN ('table', 'view') AND name = 'schema_meta' COLLATE NOCASE");
     if (!present) return meta;
     if (auto row = present->step(); !row || !*row) return meta;
     if (!schemaMetaIsTable(*db)) {

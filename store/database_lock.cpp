@@ -161,7 +161,8 @@ Result<void> removeUnlessHeld(const std::string& path) {
     if (files.count(keyOf(named))) return fail("this program is using " + path);
     struct stat info {};
     int fd = openRegularFile(path, O_NOFOLLOW, info);
-    if (fd < 0) return errno == EINVAL || errno == ELOOP ? fail("not found") : fail("open " + path + ": " + std::strerror(errno));
+    if (fd < 0 && (errno == EINVAL || errno == ELOOP)) return fail("not found");
+    if (fd < 0) return fail("open " + path + ": " + std::strerror(errno));
     if (files.count(keyOf(info))) {  // swapped since the lstat
         files[keyOf(info)].parked.push_back(fd);
         return fail("this program is using " + path);

@@ -11,14 +11,15 @@
 // closing any descriptor of a file drops every POSIX lock the process has on
 // it, SQLite's included, so we never open a second descriptor of a file we
 // already hold, and the lock outlives the SQLite connections on the file
-// (Database keeps both and lets the connection go first).
+// (Database keeps both and lets the connection go first). For the same
+// reason, looking into a database file and removing one go through here:
+// a file this process holds is read through the descriptor it already has.
 #pragma once
 
 #include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstdint>
-
 #include <string>
 #include <string_view>
 #include <utility>

@@ -262,10 +262,11 @@ TEST_F(ForeignDatabase, LookingAtDatabasesKeepsTheOpenOnesLocks) {
 TEST_F(ForeignDatabase, UnreadableVersionIsIncompatibleAndTheFileIsNeverMigrated) {
     for (const char* version : {"2147483648", "-1", "18abc", " 18", ""}) {
         SCOPED_TRACE(version);
-        auto path = fenrowFile(fenrowDir() / "odd.db", std::string("DELETE FROM expenses;"
-                                                                   "INSERT INTO expenses (id, name, amount) VALUES ('a', 'Mine', 1);"
-                                                                   "UPDATE schema_meta SET value = '") +
-                                                           version + "' WHERE key = 'version'");
+        auto path = fenrowFile(fenrowDir() / "odd.db",
+                               std::string("DELETE FROM expenses;"
+                                           "INSERT INTO expenses (id, name, amount) VALUES ('a', 'Mine', 1);"
+                                           "UPDATE schema_meta SET value = '") +
+                                   version + "' WHERE key = 'version'");
         auto info = listed("odd");
         ASSERT_TRUE(info);
         EXPECT_EQ(info->schemaVersion, 0);
@@ -304,8 +305,9 @@ TEST_F(ForeignDatabase, AFileAnotherFenrowHoldsIsNeitherDeletedNorSwitchedTo) {
         auto info = listed("theirs");
         ASSERT_TRUE(info);
         EXPECT_FALSE(info->removable);
-        EXPECT_EQ(answered([&] { return app.DeleteDatabase(path); }).error(), "another Fenrow is already using " + path);
-        EXPECT_EQ(answered([&] { return app.SwitchDatabase(path); }).error(), "another Fenrow is already using " + path);
+        const std::string inUse = "another Fenrow is already using " + path;
+        EXPECT_EQ(answered([&] { return app.DeleteDatabase(path); }).error(), inUse);
+        EXPECT_EQ(answered([&] { return app.SwitchDatabase(path); }).error(), inUse);
         EXPECT_TRUE(std::filesystem::exists(path));
         expectOpenDatabaseUndisturbed();
     }
