@@ -15,6 +15,12 @@ using testing::date;
 using testing::describe;
 using testing::localNoon;
 
+// Noon of a day as a test's "now", clear of daylight-saving edges.
+Clock::time_point noonOn(const Date& day) {
+    return localNoon(static_cast<int>(day.year()), static_cast<int>(static_cast<unsigned>(day.month())),
+                     static_cast<int>(static_cast<unsigned>(day.day())));
+}
+
 TEST(ClampDay, LimitsTheDayToTheMonthsLength) {
     struct Case {
         int day, year, month, expected;
@@ -42,8 +48,7 @@ class Schedules : public ::testing::TestWithParam<ScheduleCase> {};
 TEST_P(Schedules, GiveConsecutivePeriodsFromTheOneContainingToday) {
     const ScheduleCase& c = GetParam();
     const Date today = date(c.today);
-    const auto now = localNoon(static_cast<int>(today.year()), static_cast<int>(static_cast<unsigned>(today.month())),
-                               static_cast<int>(static_cast<unsigned>(today.day())));
+    const auto now = noonOn(today);
     const auto periods = computePeriods(c.frequency, c.day1, c.day2, now, static_cast<int>(c.expected.size()));
     EXPECT_EQ(describe(periods), c.expected);
     EXPECT_EQ(periodIndex(periods, today), 0);
@@ -106,8 +111,7 @@ class PaySchedules : public ::testing::TestWithParam<PayScheduleCase> {};
 TEST_P(PaySchedules, CountFortnightsFromTheAnchorAndMoveWeekendPaydaysToFriday) {
     const PayScheduleCase& c = GetParam();
     const Date today = date(c.today);
-    const auto now = localNoon(static_cast<int>(today.year()), static_cast<int>(static_cast<unsigned>(today.month())),
-                               static_cast<int>(static_cast<unsigned>(today.day())));
+    const auto now = noonOn(today);
     const auto periods = computePeriods(c.schedule, now, static_cast<int>(c.expected.size()));
     EXPECT_EQ(describe(periods), c.expected);
     EXPECT_EQ(periodIndex(periods, today), 0);
