@@ -203,7 +203,12 @@ describe("fenrow --serve restarting", () => {
 
     // The page's next call, with the token it already holds, reaches the successor.
     expect(await eventually(() => server.call("IsReady"))).toBe(true);
-    const starts = [...server.log().matchAll(/listening on .* as process (\d+)/g)].map((match) => Number(match[1]));
+    // The successor's "listening" line can reach the shared pipe after its first answer.
+    const starts = await eventually(async () => {
+      const found = [...server.log().matchAll(/listening on .* as process (\d+)/g)].map((match) => Number(match[1]));
+      if (found.length < 2) throw new Error(`successor not logged yet: ${found.join(", ")}`);
+      return found;
+    });
     expect(starts).toHaveLength(2);
     successor = starts[1];
     // The token travelled through the environment, not the command line.
