@@ -42,7 +42,7 @@ TEST_F(Checks, NewDatabaseAnswersDefaults) {
               R"({"acctName":true,"acctAddr":true,"bankName":true,"micr":true,"checkNumber":true,"date":true,)"
               R"("payTo":true,"payeeAddr":true,"amount":true,"words":true,"memo":true,"sig":true})");
     EXPECT_EQ(layout.positions.size(), 12u);
-    EXPECT_EQ(Json(layout.positions.at("ck-micr-el")).dump(), R"({"top":415,"left":80})");
+    EXPECT_EQ(Json(layout.positions.at("ck-micr-el")).dump(), R"({"top":450,"left":405})");
     EXPECT_TRUE(layout.fontSizes.empty());
     EXPECT_TRUE(app.GetChecks().empty());
 }
