@@ -123,14 +123,13 @@ export function closePrintPreview(): void {
 
 /**
  * Redraws the face, copies what prints into the frame and shows the preview;
- * afterClose runs once it is closed. An amount the face refuses prints
- * nothing: its reason stays under the amount field, which takes the focus.
+ * afterClose runs once it is closed. An amount the face refuses opens no
+ * preview: its reason stays under the amount field, which takes the focus.
  */
 export function openPrintPreview(afterClose?: () => void): void {
   redrawFace();
   if (!byId("ck-err-amount").hidden) {
     byId("ck-amount-input").focus();
-    afterClose?.();
     return;
   }
   fillFrameWithCheck();
