@@ -225,7 +225,7 @@ describe("check writer", () => {
     const box = (await micr.boundingBox())!;
     await page.mouse.move(box.x + 10, box.y + 5);
     await page.mouse.down();
-    await page.mouse.move(box.x - 150, box.y - 500, { steps: 4 });
+    await page.mouse.move(box.x - 400, box.y - 500, { steps: 4 });
     await page.mouse.up();
     await expect.poll(async () => (await storedLayout()).positions["ck-micr-el"]).toEqual({ top: 0, left: 0 });
 
