@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/bridge.hpp"
+#include "app/record_fields.hpp"
 #include "databases/catalogue.hpp"
 #include "databases/transfer.hpp"
 #include "checks/check_layout.hpp"
@@ -109,11 +110,11 @@ public:
 
     // Expenses and tags (app/app_expenses.cpp).
     std::vector<Expense> GetExpenses();
-    Result<std::vector<Expense>> AddExpense(std::string name, double amount, std::string recurrence, int dueDay,
-                                    int dueMonth, std::vector<std::string> tagIDs);
+    Result<std::vector<Expense>> AddExpense(std::string name, double amount, std::string recurrence, DueDay dueDay,
+                                    DueMonth dueMonth, std::vector<std::string> tagIDs);
     Result<std::vector<Expense>> UpdateExpense(std::string id, std::string name, double amount, std::string recurrence,
-                                       int dueDay, int dueMonth, std::vector<std::string> tagIDs);
-    Result<std::vector<Expense>> SetDueDay(std::string id, int dueDay);
+                                       DueDay dueDay, DueMonth dueMonth, std::vector<std::string> tagIDs);
+    Result<std::vector<Expense>> SetDueDay(std::string id, DueDay dueDay);
     // Sets or (with "") clears the day a biweekly expense's 14-day cycle runs from.
     Result<std::vector<Expense>> SetExpenseAnchorDate(std::string id, std::string anchorDate);
     Result<std::vector<Expense>> ToggleExpenseActive(std::string id);
@@ -125,11 +126,11 @@ public:
 
     // Income (app/app_income.cpp).
     std::vector<Income> GetIncome();
-    Result<std::vector<Income>> AddIncome(std::string name, double amount, std::string recurrence, int dueDay,
-                                  int dueMonth);
+    Result<std::vector<Income>> AddIncome(std::string name, double amount, std::string recurrence, DueDay dueDay,
+                                  DueMonth dueMonth);
     Result<std::vector<Income>> UpdateIncome(std::string id, std::string name, double amount, std::string recurrence,
-                                     int dueDay, int dueMonth);
-    Result<std::vector<Income>> SetIncomeDueDay(std::string id, int dueDay);
+                                     DueDay dueDay, DueMonth dueMonth);
+    Result<std::vector<Income>> SetIncomeDueDay(std::string id, DueDay dueDay);
     Result<std::vector<Income>> SetIncomeAnchorDate(std::string id, std::string anchorDate);
     Result<std::vector<Income>> ToggleIncomeActive(std::string id);
     Result<std::vector<Income>> DeleteIncome(std::string id);
@@ -144,21 +145,21 @@ public:
     // Credit cards (app/app_credit_cards.cpp).
     std::vector<CreditCard> GetCreditCards();
     Result<std::vector<CreditCard>> AddCreditCard(std::string name, double limit, double balance, double apr,
-                                          double minPayment, double annualFee, int dueDay, int statementDay,
-                                          int annualFeeMonth, int annualFeeDay);
+                                          double minPayment, double annualFee, DueDay dueDay, StatementDay statementDay,
+                                          AnnualFeeMonth annualFeeMonth, AnnualFeeDay annualFeeDay);
     Result<std::vector<CreditCard>> UpdateCreditCard(std::string id, std::string name, double limit, double balance,
-                                             double apr, double minPayment, double annualFee, int dueDay,
-                                             int statementDay, int annualFeeMonth, int annualFeeDay);
+                                             double apr, double minPayment, double annualFee, DueDay dueDay,
+                                             StatementDay statementDay, AnnualFeeMonth annualFeeMonth, AnnualFeeDay annualFeeDay);
     Result<std::vector<CreditCard>> ToggleCreditCardActive(std::string id);
     Result<std::vector<CreditCard>> DeleteCreditCard(std::string id);
 
     // Loans (app/app_loans.cpp).
     std::vector<Loan> GetLoans();
     Result<std::vector<Loan>> AddLoan(std::string name, std::string loanType, double balance, double apr, double minPayment,
-                              int dueDay, int totalInstallments, int installmentsPaid, double paymentAmount,
+                              DueDay dueDay, PaymentCount totalInstallments, PaymentsMade installmentsPaid, double paymentAmount,
                               std::string paymentFrequency);
     Result<std::vector<Loan>> UpdateLoan(std::string id, std::string name, std::string loanType, double balance, double apr,
-                                 double minPayment, int dueDay, int totalInstallments, int installmentsPaid,
+                                 double minPayment, DueDay dueDay, PaymentCount totalInstallments, PaymentsMade installmentsPaid,
                                  double paymentAmount, std::string paymentFrequency);
     Result<std::vector<Loan>> MarkInstallmentPaid(std::string id);
     Result<std::vector<Loan>> ToggleLoanActive(std::string id);

@@ -42,7 +42,7 @@ TEST_F(Checks, NewDatabaseAnswersDefaults) {
               R"({"acctName":true,"acctAddr":true,"bankName":true,"micr":true,"checkNumber":true,"date":true,)"
               R"("payTo":true,"payeeAddr":true,"amount":true,"words":true,"memo":true,"sig":true})");
     EXPECT_EQ(layout.positions.size(), 12u);
-    EXPECT_EQ(Json(layout.positions.at("ck-micr-el")).dump(), R"({"top":415,"left":80})");
+    EXPECT_EQ(Json(layout.positions.at("ck-micr-el")).dump(), R"({"top":450,"left":405})");
     EXPECT_TRUE(layout.fontSizes.empty());
     EXPECT_TRUE(app.GetChecks().empty());
 }
@@ -89,6 +89,14 @@ TEST_F(Checks, NextNumberFollowsTheLastCheckSaved) {
     (void)app.DeleteCheck((*listed)[0].id);
     EXPECT_EQ(numbers(), (std::vector<int>{500, 500}));
     EXPECT_EQ(app.GetCheckSettings().nextNumber, 501);
+
+    // The largest number would leave a next number that cannot be read back.
+    auto refused = app.SaveCheck(2147483647, "7/7/2025", "Plumber", "", 80, "");
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error(), "the check number must be at most 2147483646");
+    EXPECT_EQ(numbers(), (std::vector<int>{500, 500}));
+    ASSERT_TRUE(app.SaveCheck(2147483646, "7/7/2025", "Plumber", "", 80, ""));
+    EXPECT_EQ(app.GetCheckSettings().nextNumber, 2147483647);
 }
 
 TEST_F(Checks, UpdateKeepsTheNumberAndTheNextNumber) {

@@ -12,7 +12,7 @@ const dialog = new RecordDialog({
   prefix: "exp",
   titles: { add: "Add Expense", edit: "Edit Expense" },
   submitLabels: { add: "Add Expense", edit: "Save Changes" },
-  errorIds: ["exp-err-name", "exp-err-amount", "exp-err-dow", "exp-err-yearly"],
+  errorIds: ["exp-err-name", "exp-err-amount", "exp-err-due-day", "exp-err-dow", "exp-err-yearly"],
   save: saveExpense,
 });
 

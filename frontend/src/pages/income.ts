@@ -32,7 +32,7 @@ const dialog = new RecordDialog({
   prefix: "inc",
   titles: { add: "Add Income", edit: "Edit Income" },
   submitLabels: { add: "Add Income", edit: "Save Changes" },
-  errorIds: ["inc-err-name", "inc-err-amount", "inc-err-dow", "inc-err-yearly"],
+  errorIds: ["inc-err-name", "inc-err-amount", "inc-err-due-day", "inc-err-dow", "inc-err-yearly"],
   save: saveIncome,
 });
 

@@ -87,9 +87,9 @@ function onKeyDown(event: KeyboardEvent): void {
   }
 }
 
-async function generate(): Promise<void> {
-  const count = chosenCount(byId<HTMLSelectElement>("dash-gen-count").value, 6);
-  const button = byId<HTMLButtonElement>("dash-generate-btn");
+/** Generates a new plan for the count chosen in the select, from the generate form or the empty plan. */
+async function generate(countId: string, button: HTMLButtonElement): Promise<void> {
+  const count = chosenCount(byId<HTMLSelectElement>(countId).value, 6);
   button.disabled = true;
   try {
     const plan = await runPlanOperation("generate the plan", () => withLoadingOverlay("Generating plan…", () => api.plan.generate(count)));
@@ -127,6 +127,7 @@ export function attachPlanActions(): void {
     const action = target.closest<HTMLElement>("button[data-action]");
     if (action) runPeriodAction(action);
     else if (target.closest("#dash-extend-btn")) void extend(target.closest<HTMLButtonElement>("#dash-extend-btn")!);
+    else if (target.closest("#dash-regen-btn")) void generate("dash-regen-count", target.closest<HTMLButtonElement>("#dash-regen-btn")!);
   });
   weeks.addEventListener("dblclick", (event) => {
     const target = event.target as Element;
@@ -134,6 +135,6 @@ export function attachPlanActions(): void {
     const row = rowOf(target);
     if (row) editRow(row);
   });
-  byId("dash-generate-btn").addEventListener("click", () => void generate());
+  byId("dash-generate-btn").addEventListener("click", () => void generate("dash-gen-count", byId<HTMLButtonElement>("dash-generate-btn")));
   byId("dash-goto-settings").addEventListener("click", () => navigateTo("settings"));
 }
