@@ -9,4 +9,11 @@ std::string Database::unsavedReason() const {
     return "the change was not saved: " + failure->message;
 }
 
+std::string Database::unreadReason() const {
+    const auto& failure = connection_.readFailure();
+    if (!failure) return "it could not be read";
+    if (failure->busy()) return "it is in use by another program";
+    return failure->message;
+}
+
 }  // namespace fenrow

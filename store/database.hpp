@@ -4,6 +4,7 @@
 // never pulls a connection from under a call that is still running.
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -49,13 +50,36 @@ public:
         return answer;
     }
 
+    // Runs a read with exclusive use of the connection. When a statement of
+    // it failed (another program held the file past the busy timeout, an I/O
+    // error) the answer is an error, never the partial or empty answer the
+    // readers fell back to. A read that waited in line while an earlier one
+    // found the file held tries once without waiting the whole timeout again.
+    template <class Work>
+    auto read(Work&& work) -> ResultOf<std::invoke_result_t<Work, Connection&>> {
+        const auto arrived = std::chrono::steady_clock::now();
+        std::lock_guard guard(lock_);
+        connection_.waitWhenBusy(lastBusyRead_ < arrived);
+        connection_.forgetReadFailure();
+        ResultOf<std::invoke_result_t<Work, Connection&>> answer = std::forward<Work>(work)(connection_);
+        connection_.waitWhenBusy(true);
+        const auto& failure = connection_.readFailure();
+        if (!answer || !failure) return answer;
+        if (failure->busy()) lastBusyRead_ = std::chrono::steady_clock::now();
+        return fail(unreadReason());
+    }
+
     const std::string& path() const { return path_; }
 
 private:
     // The sentence the page shows for the write that failed.
     std::string unsavedReason() const;
+    // The sentence the page shows, after saying it couldn't read the database, for the read that failed.
+    std::string unreadReason() const;
 
     std::mutex lock_;
+    // When a read last failed because another program held the file.
+    std::chrono::steady_clock::time_point lastBusyRead_{};
     // Declared before the connection, so it is released after the connection closes.
     DatabaseLock fileLock_;
     Connection connection_;

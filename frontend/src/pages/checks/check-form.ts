@@ -2,7 +2,7 @@
 // never changes), duplicating, clearing, and the history table below it.
 import { usDate } from "../../logic/check-face";
 import { actionsCell, cell, moneyCell } from "../../records";
-import { api, byId, confirmDelete, parseAmount } from "../../shell";
+import { amountFieldText, api, byId, confirmDelete, readTypedAmount } from "../../shell";
 import type { Check } from "../../types";
 import { redrawFace } from "./face";
 import { checkState, proposedNumber } from "./elements";
@@ -47,7 +47,7 @@ export function resetForm(): void {
 function fillForm(check: Check): void {
   field("ck-payto-input").value = check.payTo;
   field("ck-payee-addr-input").value = check.payeeAddress;
-  field("ck-amount-input").value = String(check.amount);
+  field("ck-amount-input").value = amountFieldText(check.amount);
   field("ck-date-input").value = check.date;
   field("ck-number-input").value = String(check.checkNumber);
   field("ck-memo-input").value = check.memo;
@@ -75,7 +75,7 @@ function duplicateCheck(check: Check): void {
   resetForm();
   field("ck-payto-input").value = check.payTo;
   field("ck-payee-addr-input").value = check.payeeAddress;
-  field("ck-amount-input").value = String(check.amount);
+  field("ck-amount-input").value = amountFieldText(check.amount);
   field("ck-memo-input").value = check.memo;
   setTitle("Duplicate Check");
   redrawFace();
@@ -122,11 +122,14 @@ export function drawHistory(): void {
 async function saveCheck(): Promise<void> {
   const payTo = field("ck-payto-input").value.trim();
   const payeeAddress = field("ck-payee-addr-input").value.trim();
-  const amount = parseAmount(field("ck-amount-input").value);
+  const reading = readTypedAmount(field("ck-amount-input").value);
+  const amount = reading.ok ? reading.value : Number.NaN;
   const date = field("ck-date-input").value;
   const typedNumber = Number.parseInt(field("ck-number-input").value, 10);
   const number = Number.isNaN(typedNumber) ? checkState.settings.nextNumber : typedNumber;
   const memo = field("ck-memo-input").value.trim();
+  // An amount written in another format than the currency's is the one refusal worth explaining.
+  if (!reading.ok) showProblem("ck-error", reading.problem);
   if (!payTo || !(amount > 0)) return;
   const editingId = checkState.editingId;
   try {
