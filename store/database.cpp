@@ -2,6 +2,22 @@
 
 namespace fenrow {
 
+Database::Turn::Turn(Database& database, Clock::time_point arrived)
+    : database_(database), hadWriteFailure_(database.connection_.writeFailure().has_value()) {
+    Connection& connection = database_.connection_;
+    connection.forgetReadFailure();
+    const bool heldLately = arrived <= database_.lastFoundBusy_ + connection.busyTimeout();
+    connection.waitWhenBusy(!heldLately);
+}
+
+Database::Turn::~Turn() {
+    Connection& connection = database_.connection_;
+    connection.waitWhenBusy(true);
+    const bool readBusy = connection.readFailure() && connection.readFailure()->busy();
+    const bool writeBusy = !hadWriteFailure_ && connection.writeFailure() && connection.writeFailure()->busy();
+    if (readBusy || writeBusy) database_.lastFoundBusy_ = Clock::now();
+}
+
 std::string Database::unsavedReason() const {
     const auto& failure = connection_.writeFailure();
     if (!failure) return "the change was not saved";

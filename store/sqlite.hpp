@@ -74,6 +74,7 @@ public:
 
     // How long statements wait for another connection to let go of the file.
     void setBusyTimeout(std::chrono::milliseconds timeout);
+    std::chrono::milliseconds busyTimeout() const { return busyTimeout_; }
 
     // Whether statements wait the busy timeout for another connection (true,
     // as opened) or fail at once while the file is held.

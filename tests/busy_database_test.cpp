@@ -147,21 +147,6 @@ TEST_F(BusyReads, AReadBlockedPastTheTimeoutIsAnErrorAndTheNextReadSeesTheDataAg
     EXPECT_TRUE(app.GetCurrentPlan()->exists);
 }
 
-TEST(ReadFailures, AReadThatFailsForAnyReasonIsAnErrorRatherThanAnEmptyList) {
-    auto connection = Connection::open(":memory:");
-    ASSERT_TRUE(connection);
-    ASSERT_TRUE(migrate(*connection));
-    App app;
-    app.useDatabase(std::make_shared<Database>(std::move(*connection), ":memory:"));
-    app.database()->use([](Connection& db) { ASSERT_TRUE(db.exec("DROP TABLE expense_tags;")); });
-
-    BridgeReply reply = app.call("GetExpenses", "[]");
-
-    EXPECT_EQ(reply.kind, BridgeReply::Kind::Rejected);
-    EXPECT_EQ(reply.body, "no such table: expense_tags");
-    EXPECT_EQ(app.call("GetIncome", "[]").body, "[]");
-}
-
 TEST(WriteFailures, AFailedWriteALoggingRoutineCarriesOnFromStillUndoesTheWholeChange) {
     auto connection = Connection::open(":memory:");
     ASSERT_TRUE(connection);

@@ -207,13 +207,15 @@ TEST_F(ExpenseRecords, ARowThatCannotBeReadIsLoggedAndLeftOut) {
     EXPECT_NE(log.find("GetExpenses scan: column amount: \"lots\" is not a number\n"), std::string::npos) << log;
 }
 
-TEST_F(ExpenseRecords, AFailingQueryIsLoggedAndGivesAnEmptyList) {
+// An empty list would tell the page the household has no expenses.
+TEST_F(ExpenseRecords, AFailingQueryIsLoggedAndAnsweredWithAnError) {
     EXPECT_TRUE(app.AddExpense("Rent", 1200, "monthly", 1, 0, {}));
     exec("ALTER TABLE expenses RENAME TO expenses_gone");
     ::testing::internal::CaptureStderr();
-    auto list = *app.GetExpenses();
+    auto list = app.GetExpenses();
     const std::string log = ::testing::internal::GetCapturedStderr();
-    EXPECT_TRUE(list.empty());
+    ASSERT_FALSE(list);
+    EXPECT_EQ(list.error(), "no such table: expenses");
     EXPECT_NE(log.find("GetExpenses: no such table: expenses\n"), std::string::npos) << log;
 }
 

@@ -27,7 +27,7 @@ beforeAll(async () => {
   await server.call("AddIncome", ["Salary", 1250.5, "monthly", 1, 0]);
   await server.call("AddBankAccount", ["Checking", 45.678000000000004]);
   await server.call("AddCreditCard", ["Visa", 5000, 1234567.89, 22.9, 25.035, 96.43, 20, 19, 0, 0]);
-  await server.call("AddLoan", ["Car loan", "standard", 8400.5, 6.25, 265.125, 9, 0, 0, 0, ""]);
+  await server.call("AddLoan", ["Car loan", "standard", 8400.5, 6.25, 265.125, 9, 0, 0, 0, "biweekly"]);
   await server.call("GeneratePlan", [2]);
   browser = await launchBrowser();
   page = await browser.newPage({ viewport: { width: 1440, height: 900 } });
