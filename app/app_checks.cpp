@@ -68,8 +68,8 @@ bool App::SaveSignature(std::string dataUrl) { return saveSignature(dataUrl); }
 
 bool App::DeleteSignature() { return deleteSignature(); }
 
-std::vector<Check> App::GetChecks() {
-    return withDatabase([](Connection& db) { return readChecks(db); }, noChecks);
+Result<std::vector<Check>> App::GetChecks() {
+    return withRead([](Connection& db) { return readChecks(db); }, noChecks);
 }
 
 Result<std::vector<Check>> App::SaveCheck(int checkNumber, std::string date, std::string payTo,

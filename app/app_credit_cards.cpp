@@ -41,8 +41,8 @@ CreditCard cardValues(std::string id, std::string name, double limit, double bal
 
 }  // namespace
 
-std::vector<CreditCard> App::GetCreditCards() {
-    return withDatabase([](Connection& db) { return readCreditCards(db); }, noCards);
+Result<std::vector<CreditCard>> App::GetCreditCards() {
+    return withRead([](Connection& db) { return readCreditCards(db); }, noCards);
 }
 
 Result<std::vector<CreditCard>> App::AddCreditCard(std::string name, double limit, double balance, double apr,

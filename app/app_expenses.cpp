@@ -15,8 +15,8 @@ std::vector<Tag> noTags() { return {}; }
 
 }  // namespace
 
-std::vector<Expense> App::GetExpenses() {
-    return withDatabase([](Connection& db) { return readExpenses(db); }, noExpenses);
+Result<std::vector<Expense>> App::GetExpenses() {
+    return withRead([](Connection& db) { return readExpenses(db); }, noExpenses);
 }
 
 Result<std::vector<Expense>> App::AddExpense(std::string name, double amount, std::string recurrence, DueDay dueDay,
@@ -93,8 +93,8 @@ Result<std::vector<Expense>> App::DeleteExpense(std::string id) {
 // Tag operations answer with the tag list and leave failures unlogged: the
 // page simply shows the list as it stands.
 
-std::vector<Tag> App::GetTags() {
-    return withDatabase([](Connection& db) { return readTags(db); }, noTags);
+Result<std::vector<Tag>> App::GetTags() {
+    return withRead([](Connection& db) { return readTags(db); }, noTags);
 }
 
 Result<std::vector<Tag>> App::AddTag(std::string name, std::string color) {

@@ -20,8 +20,8 @@ std::vector<Income> changeIncome(Connection& db, const char* operation, Change&&
 
 }  // namespace
 
-std::vector<Income> App::GetIncome() {
-    return withDatabase([](Connection& db) { return readIncome(db); }, noIncome);
+Result<std::vector<Income>> App::GetIncome() {
+    return withRead([](Connection& db) { return readIncome(db); }, noIncome);
 }
 
 Result<std::vector<Income>> App::AddIncome(std::string name, double amount, std::string recurrence, DueDay dueDay,

@@ -43,8 +43,8 @@ Loan loanValues(std::string id, std::string name, std::string loanType, double b
 
 }  // namespace
 
-std::vector<Loan> App::GetLoans() {
-    return withDatabase([](Connection& db) { return readLoans(db); }, noLoans);
+Result<std::vector<Loan>> App::GetLoans() {
+    return withRead([](Connection& db) { return readLoans(db); }, noLoans);
 }
 
 Result<std::vector<Loan>> App::AddLoan(std::string name, std::string loanType, double balance, double apr, double minPayment,

@@ -27,7 +27,8 @@ protected:
     }
     std::vector<int> numbers() {
         std::vector<int> result;
-        for (const auto& check : app.GetChecks()) result.push_back(check.checkNumber);
+        const auto checks = app.GetChecks();
+        for (const auto& check : *checks) result.push_back(check.checkNumber);
         return result;
     }
     App app;
@@ -44,7 +45,7 @@ TEST_F(Checks, NewDatabaseAnswersDefaults) {
     EXPECT_EQ(layout.positions.size(), 12u);
     EXPECT_EQ(Json(layout.positions.at("ck-micr-el")).dump(), R"({"top":450,"left":405})");
     EXPECT_TRUE(layout.fontSizes.empty());
-    EXPECT_TRUE(app.GetChecks().empty());
+    EXPECT_TRUE(app.GetChecks()->empty());
 }
 
 TEST_F(Checks, SettingsAreStoredAsTextUnderTheirKeys) {
@@ -211,7 +212,7 @@ TEST(ChecksWithoutDatabase, GettersAnswerDefaultsAndNothingIsStored) {
     EXPECT_EQ(app.GetCheckSettings().bankName, "");
     EXPECT_EQ(app.GetCheckLayout().positions.size(), 12u);
     EXPECT_TRUE(app.SaveCheck(1001, "", "Ada", "", 1, "")->empty());
-    EXPECT_TRUE(app.GetChecks().empty());
+    EXPECT_TRUE(app.GetChecks()->empty());
 }
 
 }  // namespace

@@ -204,6 +204,35 @@ describe("ticking and switching off", () => {
     expect((await storedItem(FIRST, "Electricity")).paid).toBe(false);
   });
 
+  it("draws a tick or switch whose call failed back as stored, beside the message", async () => {
+    await page.route(/\/api\/TogglePlanItem(Disabled)?$/, (route) => route.abort());
+    const box = row(SECOND, "Internet").locator(".plan-paid");
+    await box.click();
+    await expect.poll(() => page.isVisible("#dash-error")).toBe(true);
+    expect(await textOf(page, "#dash-error")).toMatch(/^Couldn't tick the item: /);
+    await expect.poll(() => box.isChecked()).toBe(false);
+    expect(await row(SECOND, "Internet").getAttribute("class")).not.toContain("is-paid");
+
+    const toggle = row(SECOND, "Internet").locator(".plan-disable");
+    const switchedOn = await toggle.isChecked();
+    await toggle.click();
+    await expect.poll(async () => textOf(page, "#dash-error")).toMatch(/^Couldn't switch the item: /);
+    await expect.poll(() => toggle.isDisabled()).toBe(false);
+    expect(await toggle.isChecked()).toBe(switchedOn);
+    expect(await row(SECOND, "Internet").getAttribute("class")).not.toContain("is-disabled");
+    await page.unroute(/\/api\/TogglePlanItem(Disabled)?$/);
+
+    // Leaving and coming back still shows what is stored, and the next tick stores a tick, not its undoing.
+    await showPage(page, "expenses");
+    await showPage(page, "dashboard");
+    expect(await box.isChecked()).toBe(false);
+    await box.click();
+    await expect.poll(async () => (await storedItem(SECOND, "Internet")).paid).toBe(true);
+    expect((await storedItem(SECOND, "Internet")).disabled).toBe(false);
+    await box.click();
+    await expect.poll(async () => (await storedItem(SECOND, "Internet")).paid).toBe(false);
+  });
+
   it("flags a period whose running balance falls below zero and names the lowest balance", async () => {
     const [checking] = (await server.call("GetBankAccounts")) as Array<{ id: string }>;
     await server.call("UpdateBankAccount", [checking.id, "Checking", -500]);

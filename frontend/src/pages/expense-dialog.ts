@@ -76,7 +76,7 @@ function selectedTagIds(): string[] {
 export function openExpenseDialog(expense: Expense | null): void {
   dialog.open(expense?.id ?? null, () => {
     setField("exp-name", expense?.name ?? "");
-    setField("exp-amount", expense ? String(expense.amount) : "");
+    setField("exp-amount", expense ? expense.amount : "");
     setField("exp-recurrence", expense?.recurrence ?? "monthly");
     fillDueFields(FORM, expense ? { ...expense, recurrence: recurrence() } : null);
     drawTagPicker(expense?.tagIDs ?? []);

@@ -82,7 +82,7 @@ function redraw(): void {
 function openIncomeDialog(income: Income | null): void {
   dialog.open(income?.id ?? null, () => {
     setField("inc-name", income?.name ?? "");
-    setField("inc-amount", income ? String(income.amount) : "");
+    setField("inc-amount", income ? income.amount : "");
     setField("inc-recurrence", income?.recurrence ?? "monthly");
     fillDueFields(FORM, income ? { ...income, recurrence: recurrence() } : null);
     showDueGroup(FORM, recurrence());

@@ -28,6 +28,7 @@ export {
   currentCurrency,
   formatMoney,
   formatMoneyWhole,
+  amountFieldText,
   localDecimals,
   paintCurrencySymbol,
   parseAmount,

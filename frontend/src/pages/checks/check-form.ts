@@ -2,7 +2,7 @@
 // never changes), duplicating, clearing, and the history table below it.
 import { MAX_CHECK_NUMBER, readCheckNumber, usDate } from "../../logic/check-face";
 import { actionsCell, cell, moneyCell } from "../../records";
-import { api, byId, confirmDelete } from "../../shell";
+import { amountFieldText, api, byId, confirmDelete, readTypedAmount } from "../../shell";
 import type { Check } from "../../types";
 import { checkedAmount, redrawFace } from "./face";
 import { checkState, proposedNumber } from "./elements";
@@ -47,7 +47,7 @@ export function resetForm(): void {
 function fillForm(check: Check): void {
   field("ck-payto-input").value = check.payTo;
   field("ck-payee-addr-input").value = check.payeeAddress;
-  field("ck-amount-input").value = String(check.amount);
+  field("ck-amount-input").value = amountFieldText(check.amount);
   field("ck-date-input").value = check.date;
   field("ck-number-input").value = String(check.checkNumber);
   field("ck-memo-input").value = check.memo;
@@ -81,7 +81,7 @@ function duplicateCheck(check: Check): void {
   resetForm();
   field("ck-payto-input").value = check.payTo;
   field("ck-payee-addr-input").value = check.payeeAddress;
-  field("ck-amount-input").value = String(check.amount);
+  field("ck-amount-input").value = amountFieldText(check.amount);
   field("ck-memo-input").value = check.memo;
   setTitle("Duplicate Check");
   redrawFace();
@@ -142,10 +142,13 @@ export function followNewNextNumber(proposedBefore: number): void {
 async function saveCheck(): Promise<void> {
   const payTo = field("ck-payto-input").value.trim();
   const payeeAddress = field("ck-payee-addr-input").value.trim();
+  const reading = readTypedAmount(field("ck-amount-input").value);
   // NaN, and so not saved, when the amount is refused; the reason shows under the field.
-  const amount = checkedAmount();
+  const amount = reading.ok ? checkedAmount() : Number.NaN;
   const date = field("ck-date-input").value;
   const memo = field("ck-memo-input").value.trim();
+  // An amount written in another format than the currency's is the one refusal worth explaining.
+  if (!reading.ok) showProblem("ck-error", reading.problem);
   if (!payTo || !(amount > 0)) return;
   const editingId = checkState.editingId;
   // A saved check keeps its number, so only a new check's number is read.

@@ -9,6 +9,8 @@ import { moveByKey } from "./moves";
 import { openPeriodMenu } from "./period-menu";
 import { dashboard, runPlanOperation, showPlan } from "./plan-state";
 import { printPeriod } from "./print";
+import { invalidatePeriod } from "./view";
+import type { PlanData } from "../../types";
 
 /** True while the last press in the plan area was the primary button or a key: only such a press may tick. */
 let primaryPress = true;
@@ -36,13 +38,26 @@ function onPaidChange(box: HTMLInputElement): void {
   const id = row.dataset.id ?? "";
   row.classList.toggle("is-paid", box.checked);
   if (!hasBackend()) tickLocally(id);
-  else void runPlanOperation("tick the item", () => api.plan.togglePaid(id));
+  else void switchRow(row, "tick the item", () => api.plan.togglePaid(id));
 }
 
 function onDisableChange(toggle: HTMLInputElement): void {
-  const id = rowOf(toggle)?.dataset.id ?? "";
+  const row = rowOf(toggle);
+  if (!row) return;
   toggle.disabled = true;
-  void runPlanOperation("switch the item", () => api.plan.toggleDisabled(id));
+  void switchRow(row, "switch the item", () => api.plan.toggleDisabled(row.dataset.id ?? ""));
+}
+
+/**
+ * Runs a tick or switch the row already shows; when it fails the row's period
+ * is drawn again from the plan as stored, so the box or switch goes back to
+ * what is kept, beside the message.
+ */
+async function switchRow(row: HTMLElement, what: string, call: () => Promise<PlanData>): Promise<void> {
+  if (await runPlanOperation(what, call)) return;
+  const periodIdx = Number(row.closest<HTMLElement>("[data-period]")?.dataset.period);
+  if (Number.isInteger(periodIdx)) invalidatePeriod(periodIdx);
+  if (dashboard.plan) showPlan(dashboard.plan);
 }
 
 function periodLabel(section: HTMLElement): string {
