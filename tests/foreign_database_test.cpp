@@ -105,15 +105,7 @@ protected:
         return encodeBase64(std::string_view(reinterpret_cast<const char*>(package->data()), package->size()));
     }
 
-    std::vector<std::string> receivedFiles() const {
-        std::vector<std::string> names;
-        std::error_code ignored;
-        for (auto& entry : std::filesystem::directory_iterator(fenrowDir() / "received", ignored)) {
-            names.push_back(entry.path().filename().string());
-        }
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    std::vector<std::string> receivedFiles() const { return fenrow::testing::sortedFileNames(fenrowDir() / "received"); }
 
     std::optional<DatabaseInfo> listed(const std::string& name) {
         for (auto& info : answered([&] { return app.ListDatabases(); })) {

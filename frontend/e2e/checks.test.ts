@@ -185,8 +185,9 @@ describe("check writer", () => {
     await page.fill("#ck-number-input", "5000");
     await page.click("#ck-save-btn");
     await expect.poll(async () => (await storedChecks())[0]).toMatchObject({ checkNumber: 5000, payTo: "Gas Co" });
-    expect(await page.isHidden("#ck-error")).toBe(true);
-    expect(await page.inputValue("#ck-number-input")).toBe("5001");
+    // The stored row can be read before the page has handled the save's answer.
+    await expect.poll(() => page.isHidden("#ck-error")).toBe(true);
+    await expect.poll(() => page.inputValue("#ck-number-input")).toBe("5001");
   });
 
   it("refuses amounts outside the limits before drawing them, and writes whole units in a currency without decimals", async () => {
