@@ -105,15 +105,7 @@ protected:
         return encodeBase64(std::string_view(reinterpret_cast<const char*>(package->data()), package->size()));
     }
 
-    std::vector<std::string> receivedFiles() const {
-        std::vector<std::string> names;
-        std::error_code ignored;
-        for (auto& entry : std::filesystem::directory_iterator(fenrowDir() / "received", ignored)) {
-            names.push_back(entry.path().filename().string());
-        }
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    std::vector<std::string> receivedFiles() const { return fenrow::testing::sortedFileNames(fenrowDir() / "received"); }
 
     std::optional<DatabaseInfo> listed(const std::string& name) {
         for (auto& info : answered([&] { return app.ListDatabases(); })) {
@@ -130,7 +122,7 @@ protected:
         EXPECT_EQ(all[0].path, defaultPath());
         EXPECT_TRUE(all[0].active);
         EXPECT_EQ(all[0].schemaVersion, currentSchemaVersion());
-        EXPECT_EQ(app.GetExpenses().size(), 14u);
+        EXPECT_EQ(app.GetExpenses()->size(), 14u);
     }
 
     SaveDialogAt shell;
@@ -219,7 +211,7 @@ TEST_F(ForeignDatabase, TheOpenDatabaseIsKnownAsOneFileThroughALinkedConfigurati
     EXPECT_EQ(app.BackupDatabase(), "");
     EXPECT_TRUE(app.SwitchDatabase(sameFileLinked));  // already in use: nothing changes
     EXPECT_EQ(app.GetDBPath(), other);
-    EXPECT_TRUE(app.GetExpenses().empty());
+    EXPECT_TRUE(app.GetExpenses()->empty());
 }
 
 // Whether another process could write the file now: SQLite's readers hold a

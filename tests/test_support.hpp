@@ -9,11 +9,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "store/sqlite.hpp"
 
@@ -54,6 +56,17 @@ protected:
 };
 
 // The single text value of a one-row, one-column query ("" when there is no row).
+// The names in a folder, sorted; none when the folder is missing.
+inline std::vector<std::string> sortedFileNames(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    std::error_code ignored;
+    for (auto& entry : std::filesystem::directory_iterator(folder, ignored)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 inline std::string queryText(Connection& db, const std::string& sql) {
     auto statement = db.prepare(sql);
     if (!statement) return "error: " + statement.error();

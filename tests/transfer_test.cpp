@@ -83,15 +83,7 @@ protected:
         return *package;
     }
 
-    std::vector<std::string> receivedFiles() const {
-        std::vector<std::string> names;
-        std::error_code ignored;
-        for (auto& entry : std::filesystem::directory_iterator(fenrowDir() / "received", ignored)) {
-            names.push_back(entry.path().filename().string());
-        }
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    std::vector<std::string> receivedFiles() const { return fenrow::testing::sortedFileNames(fenrowDir() / "received"); }
 
     Result<DatabaseInfo> import(const Bytes& package, Clock::time_point now = Clock::now()) {
         return importTransfer(base64Of(package), places, now);

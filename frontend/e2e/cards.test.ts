@@ -150,19 +150,19 @@ describe("the table", () => {
     await emptyHousehold(server);
     await card("No limit", 0, 500, 1000, 0, 29, 28);
     await card("In credit", 1000, -250, 0, 0);
-    await card("Maxed", 100, 250, 36, 0, 45);
+    await card("Maxed", 100, 250, 36, 0, 31);
     await openCards();
     // The backend's order: by due day, cards without one after the 31st.
     expect(await rows()).toEqual([
       ["", "No limit", "$0.00", "$500.00", "0%", "1000%", "≈ $25.00", "29th", "28th today", "Edit Delete"],
+      ["", "Maxed", "$100.00", "$250.00", "100%", "36%", "≈ $25.00", "31st", "—", "Edit Delete"],
       ["", "In credit", "$1,000.00", "-$250.00", "-25%", "—", "—", "—", "—", "Edit Delete"],
-      ["", "Maxed", "$100.00", "$250.00", "100%", "36%", "≈ $25.00", "45th", "—", "Edit Delete"],
     ]);
     expect(await stats()).toEqual({
       limit: "$1,100.00", balance: "$500.00", available: "$600.00", usage: "45%", cards: "3 active cards",
     });
     const barWidths = await page.$$eval("#cc-table .meter-fill", (bars) => bars.map((bar) => (bar as HTMLElement).style.width));
-    expect(barWidths).toEqual(["0%", "0%", "100%"]);
+    expect(barWidths).toEqual(["0%", "100%", "0%"]);
   });
 
   it("sorts usage, APR and payment with empty values last in both directions", async () => {
