@@ -27,7 +27,6 @@ BridgeReply App::call(std::string_view operation, std::string_view argumentsJson
 
 void App::startup(Shell* shell) {
     shell_ = shell;
-    clearOpenedAttachments();
     auto opened = openDB();
     {
         std::lock_guard guard(startupErrorLock_);
@@ -37,6 +36,9 @@ void App::startup(Shell* shell) {
         logf("database: failed to open: {}", opened.error());
         return;
     }
+    // The database's lock is held now, so no other Fenrow is using the copies.
+    clearOpenedAttachments();
+    ownsOpenedAttachments_ = true;
     useDatabase(opened->database);
     logf("database: {}", opened->path);
 }
@@ -49,7 +51,7 @@ std::string App::startupError() const {
 void App::installPrintHook() {}
 
 void App::shutdown() {
-    clearOpenedAttachments();
+    if (ownsOpenedAttachments_) clearOpenedAttachments();
     slot_.take();
 }
 

@@ -233,6 +233,10 @@ private:
     // is being switched to, nor two switches open files at once.
     std::mutex catalogueLock_;
     std::atomic<Shell*> shell_{nullptr};
+    // Set once this process holds a database: only then are the opened
+    // attachments' copies its own to clear. A Fenrow refused because another
+    // has the file must leave that one's copies alone.
+    std::atomic<bool> ownsOpenedAttachments_{false};
     mutable std::mutex printNameLock_;
     std::string printFileName_;
 };

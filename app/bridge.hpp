@@ -112,6 +112,11 @@ inline constexpr int maxArgumentDepth = 64;
 // parser would stop there and ignore whatever followed).
 std::optional<std::string> refuseArgumentText(std::string_view text, std::size_t limit);
 
+// True when a text or member name of the parsed arguments holds a NUL, as an
+// escaped \u0000 decodes to: no text of ours has one, and C and the file
+// system would end the text there.
+bool holdsNul(const Json& arguments);
+
 template <class T>
 Json encode(const T& value) {
     return Json(value);
@@ -149,6 +154,9 @@ public:
         }
         if (!arguments.is_array()) {
             return {BridgeReply::Kind::BadArguments, fmt::format("{}: arguments must be a JSON array", name)};
+        }
+        if (bridge_detail::holdsNul(arguments)) {
+            return {BridgeReply::Kind::BadArguments, fmt::format("{}: the arguments hold a NUL character", name)};
         }
         try {
             return found->second.run(owner, arguments);
