@@ -25,6 +25,10 @@ BridgeReply App::call(std::string_view operation, std::string_view argumentsJson
     return bridge().call(*this, operation, argumentsJson);
 }
 
+BridgeReply App::callOwning(std::string_view operation, std::string&& argumentsJson) {
+    return bridge().callOwning(*this, operation, std::move(argumentsJson));
+}
+
 void App::startup(Shell* shell) {
     shell_ = shell;
     auto opened = openDB();

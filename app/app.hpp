@@ -45,6 +45,8 @@ public:
 
     // The bridge: every public operation below, by name.
     BridgeReply call(std::string_view operation, std::string_view argumentsJson);
+    // The same, letting go of the argument text once it is parsed.
+    BridgeReply callOwning(std::string_view operation, std::string&& argumentsJson);
     static const Bridge<App>& bridge();
 
     // Why the start-up hook opened no database; empty when it opened one.

@@ -5,6 +5,7 @@
 // fixed key order. Nothing thrown inside an operation escapes a call.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -56,8 +57,9 @@ inline Error mismatch(const char* expected, const Json& value) {
 }
 
 // Decodes one argument into T; on mismatch, describes what was expected and what came.
+// Texts are moved out of the parsed arguments: a package or file may be large.
 template <class T>
-Result<T> decode(const Json& value) {
+Result<T> decode(Json& value) {
     if constexpr (std::is_same_v<T, bool>) {
         if (!value.is_boolean()) return mismatch("must be a boolean", value);
         return value.get<bool>();
@@ -76,7 +78,7 @@ Result<T> decode(const Json& value) {
         return value.get<T>();
     } else if constexpr (std::is_same_v<T, std::string>) {
         if (!value.is_string()) return mismatch("must be a string", value);
-        return value.get<std::string>();
+        return std::move(value.get_ref<std::string&>());
     } else if constexpr (IsVector<T>::value) {
         // A missing list arrives from JavaScript as null; treat it as empty.
         if (value.is_null()) return T{};
@@ -132,7 +134,7 @@ public:
     template <class R, class... Args>
     void bind(std::string name, R (Owner::*method)(Args...),
               std::size_t maxArgumentBytes = bridge_detail::defaultArgumentLimit) {
-        handlers_[name] = Handler{[name, method](Owner& owner, const Json& arguments) {
+        handlers_[name] = Handler{[name, method](Owner& owner, Json& arguments) {
                                       return invoke<R, std::decay_t<Args>...>(name, owner, method, arguments,
                                                                              std::index_sequence_for<Args...>{});
                                   },
@@ -141,6 +143,44 @@ public:
 
     // Decodes and runs one call. Never throws.
     BridgeReply call(Owner& owner, std::string_view name, std::string_view argumentsText) const {
+        std::string ignored;
+        return decodeAndRun(owner, name, argumentsText, ignored);
+    }
+
+    // The same for an argument text the caller hands over: it is let go once
+    // parsed, so a large call does not hold its text and its values at once.
+    BridgeReply callOwning(Owner& owner, std::string_view name, std::string&& argumentsText) const {
+        std::string text = std::move(argumentsText);
+        return decodeAndRun(owner, name, text, text);
+    }
+
+    // The most an operation's argument text may hold; the default for unknown ones.
+    std::size_t argumentLimit(std::string_view name) const {
+        auto found = handlers_.find(std::string(name));
+        return found == handlers_.end() ? bridge_detail::defaultArgumentLimit : found->second.maxArgumentBytes;
+    }
+
+    std::size_t largestArgumentLimit() const {
+        std::size_t largest = bridge_detail::defaultArgumentLimit;
+        for (const auto& [name, handler] : handlers_) largest = std::max(largest, handler.maxArgumentBytes);
+        return largest;
+    }
+
+    std::vector<std::string> names() const {
+        std::vector<std::string> all;
+        for (const auto& [name, handler] : handlers_) all.push_back(name);
+        return all;
+    }
+
+private:
+    struct Handler {
+        std::function<BridgeReply(Owner&, Json&)> run;
+        std::size_t maxArgumentBytes;
+    };
+
+    // argumentsText may be the text owned, which is released after parsing.
+    BridgeReply decodeAndRun(Owner& owner, std::string_view name, std::string_view argumentsText,
+                             std::string& owned) const {
         auto found = handlers_.find(std::string(name));
         if (found == handlers_.end()) {
             return {BridgeReply::Kind::UnknownOperation, fmt::format("unknown operation {:?}", std::string(name))};
@@ -149,6 +189,7 @@ public:
             return {BridgeReply::Kind::BadArguments, fmt::format("{}: {}", name, *refused)};
         }
         Json arguments = Json::parse(argumentsText.empty() ? std::string_view("[]") : argumentsText, nullptr, false);
+        std::string().swap(owned);
         if (arguments.is_discarded()) {
             return {BridgeReply::Kind::BadArguments, fmt::format("{}: arguments are not valid JSON", name)};
         }
@@ -167,20 +208,9 @@ public:
         }
     }
 
-    std::vector<std::string> names() const {
-        std::vector<std::string> all;
-        for (const auto& [name, handler] : handlers_) all.push_back(name);
-        return all;
-    }
-
-private:
-    struct Handler {
-        std::function<BridgeReply(Owner&, const Json&)> run;
-        std::size_t maxArgumentBytes;
-    };
 
     template <class R, class... Args, class Method, std::size_t... Index>
-    static BridgeReply invoke(const std::string& name, Owner& owner, Method method, const Json& arguments,
+    static BridgeReply invoke(const std::string& name, Owner& owner, Method method, Json& arguments,
                               std::index_sequence<Index...>) {
         constexpr std::size_t expected = sizeof...(Args);
         if (arguments.size() != expected) {
@@ -199,6 +229,7 @@ private:
             }(),
             ...);
         if (!problem.empty()) return {BridgeReply::Kind::BadArguments, problem};
+        arguments = Json();  // decoded: the parsed copy goes before the operation runs
 
         if constexpr (std::is_void_v<R>) {
             (owner.*method)(std::move(*std::get<Index>(decoded))...);

@@ -23,10 +23,11 @@ void readMember(const Json& json, const char* key, T& into) {
     }
 }
 
+// Decodes straight from the parsed text, which may hold a whole file.
 std::vector<std::uint8_t> readBytes(const Json& json, const char* key) {
-    std::string text;
-    readMember(json, key, text);
-    auto bytes = decodeBase64(text);
+    auto found = json.find(key);
+    if (found == json.end() || found->is_null()) return {};
+    auto bytes = decodeBase64(found->get_ref<const std::string&>());
     if (!bytes) throw std::invalid_argument(std::string(key) + " is not Base64 text");
     return std::vector<std::uint8_t>(bytes->begin(), bytes->end());
 }
