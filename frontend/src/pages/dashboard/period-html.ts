@@ -69,7 +69,7 @@ function expenseRow(item: PlanItem, context: PeriodContext): string {
   return (
     `<div class="${rowClasses("plan-row", item)}" data-kind="expense" ${rowAttributes(item, "expense")}>` +
     `<input type="checkbox" class="plan-paid"${item.paid ? " checked" : ""} aria-label="Paid: ${name}">` +
-    `<div class="plan-row-main"><div class="plan-row-line"><span class="plan-name">${name}:</span> ` +
+    `<div class="plan-row-main"><div class="plan-row-line"><span class="plan-name"><bdi>${name}</bdi>:</span> ` +
     `<span class="plan-amount">${escapeHtml(context.formatMoney(item.amount))}</span>${onceBadge(item)}</div>${sub}</div>` +
     `${disableSwitch(item)}</div>`
   );
