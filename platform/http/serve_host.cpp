@@ -124,7 +124,7 @@ void refuseStrangers(httplib::Server& server, const ServerIdentity& identity) {
                                 refused->status == 401 ? "missing or wrong access token" : "forbidden");
         }
         int status = 0;
-        if (isApiPath(request.path)) {
+        if (isApiPath(request.path) && request.method == "POST") {
             if (auto tooLarge = refuseBridgeBody(request, status)) {
                 logf("serve: refused {} {:?} with {}: {}", request.method, request.path, status, *tooLarge);
                 return refuseUnread(response, status, *tooLarge);
