@@ -107,7 +107,7 @@ describe("fenrow --serve", () => {
 
   it("refuses a body above its call's own limit, or of no stated length, before reading it", async () => {
     const headers = { Host: `127.0.0.1:${server.port}`, Authorization: `Bearer ${server.token}` };
-    const cases = [
+    const cases: Array<{ path: string; body: string; extra: Record<string, string>; status: number; error: RegExp }> = [
       { path: "/api/SetCurrency", body: `["${"A".repeat(1024 * 1024)}"]`, extra: {}, status: 413, error: /larger than 1 MiB/ },
       { path: "/api/SaveSignature", body: `["${"A".repeat(33 * 1024 * 1024)}"]`, extra: {}, status: 413, error: /larger than 32 MiB/ },
       { path: "/api/SetCurrency", body: '["EUR"]', extra: { "Transfer-Encoding": "chunked" }, status: 411, error: /say how large/ },
