@@ -100,7 +100,9 @@ Result<std::vector<Tag>> App::AddTag(std::string name, std::string color) {
 }
 
 Result<std::vector<Tag>> App::UpdateTag(std::string id, std::string name, std::string color) {
-    if (auto refused = firstProblem({checkName(name, maxTagNameCharacters), checkText("colour", color)}); !refused) {
+    if (auto refused =
+            firstProblem({checkText("tag id", id), checkName(name, maxTagNameCharacters), checkText("colour", color)});
+        !refused) {
         return fail(refused.error());
     }
     return withChange(
