@@ -155,20 +155,27 @@ void explainErrors(httplib::Server& server) {
 // The body is read into one text of its declared size (the library's own
 // reading grows its text step by step, copying as it goes) and handed to the
 // bridge, which lets it go once parsed.
-std::string readBody(const httplib::Request& request, const httplib::ContentReader& reader) {
+// Nothing when the body did not arrive whole (its time ran out, say).
+std::optional<std::string> readBody(const httplib::Request& request, const httplib::ContentReader& reader) {
     std::string body;
     body.reserve(contentLength(request));
-    reader([&body](const char* data, std::size_t length) {
+    bool whole = reader([&body](const char* data, std::size_t length) {
         body.append(data, length);
         return true;
     });
+    if (!whole || body.size() != contentLength(request)) return std::nullopt;
     return body;
 }
 
 void serveBridge(httplib::Server& server, App& app) {
     server.Post(R"(/api/([A-Za-z][A-Za-z0-9_]*))", [&app](const httplib::Request& request, httplib::Response& response,
                                                          const httplib::ContentReader& reader) {
-        ApiReply reply = apiReplyFor(app.callOwning(request.matches[1].str(), readBody(request, reader)));
+        auto body = readBody(request, reader);
+        if (!body) {
+            (void)refuseUnread(response, 400, "the request could not be read");
+            return;
+        }
+        ApiReply reply = apiReplyFor(app.callOwning(request.matches[1].str(), std::move(*body)));
         response.status = reply.status;
         response.set_header("Cache-Control", "no-store");
         response.set_content(reply.body, kJson);
