@@ -73,7 +73,10 @@ public:
             buffered_ += n;
             return static_cast<ssize_t>(n);
         }
-        if (budget_ == 0 || !waitFor(sock_, POLLIN, readEnd())) return -1;
+        if (budget_ == 0 || !waitFor(sock_, POLLIN, readEnd())) {
+            failed_ = true;
+            return -1;
+        }
         // Small reads (the header lines come a byte at a time) go through the buffer.
         const bool small = size < buffer_.size();
         char* into = small ? buffer_.data() : ptr;
@@ -94,6 +97,10 @@ public:
             if (sent >= 0 || errno != EINTR) return sent;
         }
     }
+
+    // A read ran out of time or bytes: what follows on the connection is no
+    // request to trust.
+    bool failed() const { return failed_; }
 
     void get_remote_ip_and_port(std::string& ip, int& port) const override { peerAddress(sock_, false, ip, port); }
     void get_local_ip_and_port(std::string& ip, int& port) const override { peerAddress(sock_, true, ip, port); }
@@ -117,6 +124,7 @@ private:
     std::array<char, 4096> buffer_{};
     std::size_t buffered_ = 0;
     std::size_t filled_ = 0;
+    bool failed_ = false;
 };
 
 // The stream and limits of the request this worker thread serves now.
@@ -158,7 +166,7 @@ bool DeadlineServer::process_and_close_socket(socket_t sock) {
         bool closed = false;
         ok = process_request(stream, left == 1, closed, nullptr);
         current = {};
-        if (!ok || closed) break;
+        if (!ok || closed || stream.failed()) break;
     }
     ::shutdown(sock, SHUT_RDWR);
     ::close(sock);
