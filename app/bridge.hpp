@@ -208,7 +208,6 @@ private:
         }
     }
 
-
     template <class R, class... Args, class Method, std::size_t... Index>
     static BridgeReply invoke(const std::string& name, Owner& owner, Method method, Json& arguments,
                               std::index_sequence<Index...>) {
