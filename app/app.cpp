@@ -7,6 +7,7 @@
 
 #include "app/config_files.hpp"
 #include "app/version.hpp"
+#include "databases/private_files.hpp"
 #include "negotiations/opened_attachments.hpp"
 #include "platform/folders.hpp"
 #include "platform/shell.hpp"
@@ -32,6 +33,7 @@ BridgeReply App::callOwning(std::string_view operation, std::string&& argumentsJ
 void App::startup(Shell* shell) {
     shell_ = shell;
     auto opened = openDB();
+    tidyPrivateFiles(fenrowConfigDir());
     {
         std::lock_guard guard(startupErrorLock_);
         startupError_ = opened ? std::string() : opened.error();

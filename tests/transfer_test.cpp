@@ -285,28 +285,6 @@ TEST_F(Transfer, RefusedImportsLeaveNoFileBehind) {
     EXPECT_TRUE(receivedFiles().empty());
 }
 
-// A process killed while importing leaves its hidden partial file behind: the
-// catalogue never lists it, and a later import clears it once it is stale.
-TEST_F(Transfer, ImportClearsPartialFilesLeftByAKilledImport) {
-    Bytes database = fenrowDatabase("");
-    auto folder = fenrowDir() / "received";
-    std::filesystem::create_directories(folder);
-    for (const char* name : {".incoming-old.partial", ".incoming-old.partial-journal", ".incoming-live.partial"}) {
-        std::ofstream(folder / name) << "half a database";
-    }
-    auto twoHoursAgo = std::filesystem::file_time_type::clock::now() - std::chrono::hours(2);
-    std::filesystem::last_write_time(folder / ".incoming-old.partial", twoHoursAgo);
-    std::filesystem::last_write_time(folder / ".incoming-old.partial-journal", twoHoursAgo);
-    for (const auto& listed : listDatabases(places)) EXPECT_EQ(listed.path.find(".incoming-"), std::string::npos);
-
-    auto received = import(pack(headerFor(database), database));
-    ASSERT_TRUE(received) << received.error();
-    auto files = receivedFiles();
-    ASSERT_EQ(files.size(), 2u);
-    EXPECT_EQ(files[0], ".incoming-live.partial");  // another import may still be writing it
-    EXPECT_EQ(files[1], std::filesystem::path(received->path).filename().string());
-}
-
 // Peak resident memory since the last reset, in KiB.
 long peakResidentKiB() {
     std::ifstream status("/proc/self/status");
