@@ -146,6 +146,11 @@ void DeadlineServer::allowBody(std::size_t bytes) {
     current.stream->extend(SteadyClock::now() + current.limits->bodyBase + seconds, bytes);
 }
 
+void DeadlineServer::widenBacklog(int connections) {
+    // Listening again on a listening socket only changes its backlog.
+    if (svr_sock_ != INVALID_SOCKET) ::listen(svr_sock_, connections);
+}
+
 bool DeadlineServer::waitForRequest(socket_t sock) const {
     auto end = SteadyClock::now() + std::chrono::seconds(keep_alive_timeout_sec_);
     while (svr_sock_ != INVALID_SOCKET) {

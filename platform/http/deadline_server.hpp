@@ -30,6 +30,12 @@ public:
     // many bytes, in the time allowed for it.
     static void allowBody(std::size_t bytes);
 
+    // Lets the system complete this many connections before they are
+    // accepted; the library listens with room for 5, and connections past
+    // that wait on the handshake's retries, seconds at a time, the page's
+    // among them. Call after binding.
+    void widenBacklog(int connections);
+
 private:
     bool process_and_close_socket(socket_t sock) override;
     bool waitForRequest(socket_t sock) const;

@@ -47,6 +47,8 @@ constexpr std::time_t kReadTimeoutSeconds = 2;
 // How long an idle keep-alive connection may wait for its next request.
 constexpr std::time_t kKeepAliveSeconds = 1;
 constexpr std::size_t kMiB = 1024 * 1024;
+// Connections the system may complete ahead of the accepting thread.
+constexpr int kBacklogConnections = 1024;
 // How long a restarted process waits for its predecessor to release the port.
 constexpr auto kPortHandoverLimit = std::chrono::seconds(10);
 
@@ -265,6 +267,7 @@ int runServeHost(App& app, const ServeOptions& options) {
         return reportError(options.port ? fmt::format("cannot listen on 127.0.0.1:{} (is the port in use?)", options.port)
                                         : std::string("cannot listen on 127.0.0.1"));
     }
+    server.widenBacklog(kBacklogConnections);
     ServerIdentity identity{port, token};
     refuseStrangers(server, identity);
     explainErrors(server);
