@@ -105,7 +105,7 @@ describe("fenrow --serve", () => {
     expect(server.log()).not.toContain(server.token);
   });
 
-  it("refuses a body above its call's own limit, or of no stated length, before reading it", async () => {
+  it("refuses a body above its call's own limit, or of no stated length, without keeping it", async () => {
     const headers = { Host: `127.0.0.1:${server.port}`, Authorization: `Bearer ${server.token}` };
     const cases: Array<{ path: string; body: string; extra: Record<string, string>; status: number; error: RegExp }> = [
       { path: "/api/SetCurrency", body: `["${"A".repeat(1024 * 1024)}"]`, extra: {}, status: 413, error: /larger than 1 MiB/ },

@@ -151,6 +151,17 @@ void DeadlineServer::widenBacklog(int connections) {
     if (svr_sock_ != INVALID_SOCKET) ::listen(svr_sock_, connections);
 }
 
+void DeadlineServer::discardBody(std::size_t bytes) {
+    if (!current.stream) return;
+    allowBody(bytes);
+    std::array<char, 64 * 1024> sink;
+    for (std::size_t left = bytes; left > 0;) {
+        ssize_t got = current.stream->read(sink.data(), std::min(left, sink.size()));
+        if (got <= 0) return;
+        left -= static_cast<std::size_t>(got);
+    }
+}
+
 bool DeadlineServer::waitForRequest(socket_t sock) const {
     auto end = SteadyClock::now() + std::chrono::seconds(keep_alive_timeout_sec_);
     while (svr_sock_ != INVALID_SOCKET) {

@@ -30,6 +30,11 @@ public:
     // many bytes, in the time allowed for it.
     static void allowBody(std::size_t bytes);
 
+    // Reads and drops a refused request's body of that many bytes (in the
+    // time a body that large is allowed), so the client, still sending,
+    // reads the refusal instead of a reset connection.
+    static void discardBody(std::size_t bytes);
+
     // Lets the system complete this many connections before they are
     // accepted; the library listens with room for 5, and connections past
     // that wait on the handshake's retries, seconds at a time, the page's

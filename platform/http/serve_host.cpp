@@ -107,6 +107,10 @@ std::optional<std::string> refuseBridgeBody(const httplib::Request& request, int
         return std::string("the request must say how large it is");
     }
     if (contentLength(request) > limit) {
+        // Read past it, up to what any call may send: the page then sees why.
+        if (contentLength(request) <= App::bridge().largestArgumentLimit()) {
+            DeadlineServer::discardBody(contentLength(request));
+        }
         status = 413;
         return fmt::format("the request is larger than {} MiB", limit / kMiB);
     }
