@@ -15,12 +15,12 @@ std::vector<Tag> noTags() { return {}; }
 
 }  // namespace
 
-std::vector<Expense> App::GetExpenses() {
-    return withDatabase([](Connection& db) { return readExpenses(db); }, noExpenses);
+Result<std::vector<Expense>> App::GetExpenses() {
+    return withRead([](Connection& db) { return readExpenses(db); }, noExpenses);
 }
 
-Result<std::vector<Expense>> App::AddExpense(std::string name, double amount, std::string recurrence, int dueDay,
-                                     int dueMonth, std::vector<std::string> tagIDs) {
+Result<std::vector<Expense>> App::AddExpense(std::string name, double amount, std::string recurrence, DueDay dueDay,
+                                     DueMonth dueMonth, std::vector<std::string> tagIDs) {
     if (auto refused = firstProblem({checkName(name), checkAmount("amount", amount)}); !refused) return fail(refused.error());
     return withChange(
         [&](Connection& db) {
@@ -37,7 +37,7 @@ Result<std::vector<Expense>> App::AddExpense(std::string name, double amount, st
 }
 
 Result<std::vector<Expense>> App::UpdateExpense(std::string id, std::string name, double amount, std::string recurrence,
-                                        int dueDay, int dueMonth, std::vector<std::string> tagIDs) {
+                                        DueDay dueDay, DueMonth dueMonth, std::vector<std::string> tagIDs) {
     if (auto refused = firstProblem({checkName(name), checkAmount("amount", amount)}); !refused) return fail(refused.error());
     return withChange(
         [&](Connection& db) {
@@ -51,7 +51,17 @@ Result<std::vector<Expense>> App::UpdateExpense(std::string id, std::string name
         noExpenses);
 }
 
-Result<std::vector<Expense>> App::SetDueDay(std::string id, int dueDay) {
+Result<std::vector<Expense>> App::SetExpenseAnchorDate(std::string id, std::string anchorDate) {
+    if (auto refused = checkAnchorDate(anchorDate); !refused) return fail(refused.error());
+    return withChange(
+        [&](Connection& db) {
+            if (auto set = setExpenseAnchorDate(db, id, anchorDate); !set) logf("SetExpenseAnchorDate: {}", set.error());
+            return readExpenses(db);
+        },
+        noExpenses);
+}
+
+Result<std::vector<Expense>> App::SetDueDay(std::string id, DueDay dueDay) {
     return withChange(
         [&](Connection& db) {
             if (auto set = setExpenseDueDay(db, id, dueDay); !set) logf("SetDueDay: {}", set.error());
@@ -83,8 +93,8 @@ Result<std::vector<Expense>> App::DeleteExpense(std::string id) {
 // Tag operations answer with the tag list and leave failures unlogged: the
 // page simply shows the list as it stands.
 
-std::vector<Tag> App::GetTags() {
-    return withDatabase([](Connection& db) { return readTags(db); }, noTags);
+Result<std::vector<Tag>> App::GetTags() {
+    return withRead([](Connection& db) { return readTags(db); }, noTags);
 }
 
 Result<std::vector<Tag>> App::AddTag(std::string name, std::string color) {

@@ -209,6 +209,22 @@ const std::vector<Step>& steps() {
              return addColumnUnlessPresent(db, "credit_cards", "min_payment",
                                            "ALTER TABLE credit_cards ADD COLUMN min_payment REAL NOT NULL DEFAULT 0");
          }},
+        {19, [](Connection& db, int) {
+             // Nullable and read by name, so a program that predates them
+             // still reads and writes these tables as before.
+             if (auto r = addColumnUnlessPresent(db, "expenses", "anchor_date",
+                                                 "ALTER TABLE expenses ADD COLUMN anchor_date TEXT");
+                 !r) {
+                 return r;
+             }
+             if (auto r = addColumnUnlessPresent(db, "income", "anchor_date",
+                                                 "ALTER TABLE income ADD COLUMN anchor_date TEXT");
+                 !r) {
+                 return r;
+             }
+             return addColumnUnlessPresent(db, "plan_items", "due_date",
+                                           "ALTER TABLE plan_items ADD COLUMN due_date TEXT");
+         }},
     };
     return chain;
 }

@@ -166,11 +166,12 @@ TEST_F(Catalogue, SpellingsOfOnePathAppearOnceButLetterCaseMatters) {
 
 TEST_F(Catalogue, NewerDatabaseIsListedButCannotBeSwitchedTo) {
     auto newer = fenrowDir() / "future.db";
-    makeDatabase(newer, "UPDATE schema_meta SET value = '19' WHERE key = 'version'");
+    const int future = currentSchemaVersion() + 1;
+    makeDatabase(newer, "UPDATE schema_meta SET value = '" + std::to_string(future) + "' WHERE key = 'version'");
     auto listed = app.ListDatabases();
     auto found = std::find_if(listed.begin(), listed.end(), [](auto& info) { return info.name == "future"; });
     ASSERT_NE(found, listed.end());
-    EXPECT_EQ(found->schemaVersion, 19);
+    EXPECT_EQ(found->schemaVersion, future);
     EXPECT_FALSE(found->compatible);
 
     auto refused = app.SwitchDatabase(newer.string());
@@ -205,7 +206,7 @@ TEST_F(Catalogue, SwitchingReplacesTheDatabaseAndRemembersIt) {
     makeDatabase(other, "DELETE FROM expenses");
     ASSERT_TRUE(app.SwitchDatabase(other.string()));
     EXPECT_EQ(app.GetDBPath(), other.string());
-    EXPECT_TRUE(app.GetExpenses().empty());
+    EXPECT_TRUE(app.GetExpenses()->empty());
     EXPECT_EQ(loadAppConfig(), other.string());
 
     // Switching to the one in use changes nothing, not even config.json.
@@ -215,7 +216,7 @@ TEST_F(Catalogue, SwitchingReplacesTheDatabaseAndRemembersIt) {
 
     // Returning to the default stores an empty path, so the default is used from then on.
     ASSERT_TRUE(app.SwitchDatabase(defaultPath()));
-    EXPECT_EQ(app.GetExpenses().size(), 14u);
+    EXPECT_EQ(app.GetExpenses()->size(), 14u);
     EXPECT_EQ(readFile(*configFilePath()), "{\n  \"dbPath\": \"\"\n}");
 
     EXPECT_EQ(app.SwitchDatabase((root / "nowhere.db").string()).error(), "that database file could not be found");
@@ -280,7 +281,7 @@ TEST_F(Catalogue, BackupWritesACompleteCopyWhereTheUserChose) {
 
     EXPECT_EQ(app.BackupDatabase(), "");  // cancelled
     EXPECT_EQ(app.BackupDatabase(), "");  // the open database itself is refused
-    EXPECT_EQ(app.GetBankAccounts().size(), 1u);
+    EXPECT_EQ(app.GetBankAccounts()->size(), 1u);
 }
 
 TEST_F(Catalogue, SelectAsksForAFileAndOpensNothing) {

@@ -113,7 +113,7 @@ TEST_F(PlanGeneration, ACountBelowOneMakesFourPeriodsNumberedInOrderWithStoredId
                                                     "income"}));
     EXPECT_EQ(keys(week["expenses"][0]),
               (std::vector<std::string>{"id", "kind", "week", "refId", "name", "recurrence", "dueDay", "dueMonth",
-                                        "sortOrder", "amount", "paid", "disabled", "dueDate"}));
+                                        "sortOrder", "amount", "paid", "disabled", "dueDate", "dueOn", "late"}));
     EXPECT_TRUE(week["income"].is_array());
     EXPECT_EQ(week["expenses"][0]["dueDate"], "Wed, Dec 16th");
 }
@@ -300,7 +300,7 @@ TEST_F(PlanGeneration, ThroughTheBridgeUsesTodaysDateAndNeedsAnOpenDatabase) {
 
     App closed;
     EXPECT_EQ(Json(*closed.GeneratePlan(4)).dump(), Json(PlanData{}).dump());
-    EXPECT_EQ(Json(closed.GetCurrentPlan()).dump(), Json(PlanData{}).dump());
+    EXPECT_EQ(Json(*closed.GetCurrentPlan()).dump(), Json(PlanData{}).dump());
 }
 
 TEST_F(PlanGeneration, InsertedDebtRowGoesBeforeTheFirstExpenseDueLater) {

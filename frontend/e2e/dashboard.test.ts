@@ -50,8 +50,9 @@ const SECOND = "Dec 15–31";
 const THIRD = "Jan 1–14";
 
 const period = (label: string) => page.locator(`.plan-period[data-label="${label}"]`);
+// The first row of that name: weekly groceries appear once for each Saturday of a period.
 const row = (label: string, name: string) =>
-  period(label).locator(".plan-row").filter({ has: page.locator(".plan-name", { hasText: new RegExp(`^${name}:?$`) }) });
+  period(label).locator(".plan-row").filter({ has: page.locator(".plan-name", { hasText: new RegExp(`^${name}:?$`) }) }).first();
 
 /** The names of a period's expense list (separators as "—" or "— label"), as drawn. */
 function expenseNames(label: string): Promise<string[]> {
@@ -116,8 +117,8 @@ describe("without a plan", () => {
     expect(await textOf(page, ".welcome-title")).toBe("Welcome to Fenrow!");
     const steps = () => page.locator(".welcome-step").evaluateAll((items) => items.map((item) => (item as HTMLElement).innerText.replace(/\s+/g, " ").trim()));
     expect(await steps()).toEqual([
-      "1 Set your payday schedule Tell Fenrow when you get paid so it can organize every bill around your actual paycheck. Go to Settings →",
-      "2 Add your income Add your salary, side income, or any regular earnings — weekly, bi-weekly, or monthly. Add Income →",
+      "1 Set your payday schedule Tell Fenrow when you get paid — monthly, weekly, every two weeks (e.g. every other Friday) or twice a month (e.g. the 1st and 15th) — so it can organize every bill around your actual paycheck. Go to Settings →",
+      "2 Add your income Add your salary, side income, or any regular earnings. Each paycheck keeps its own schedule, so a second earner paid on other days lands on their real paydays. Add Income →",
       "3 Review your expenses We've added some common expenses to get you started. Review them and add anything that's missing. Review Expenses →",
     ]);
     expect(await page.isVisible("#dash-gen-form")).toBe(false);
@@ -131,6 +132,10 @@ describe("without a plan", () => {
     await page.keyboard.press("Escape");
 
     await seedHousehold(server);
+    // A dark tag colour must still read on the dark period card (axe measures it below).
+    await server.call("SetTagVisibility", [true]);
+    const home = ((await server.call("GetTags")) as Array<{ id: string; name: string }>).find((tag) => tag.name === "Home")!;
+    await server.call("UpdateTag", [home.id, "Home", "#1e3a8a"]);
     await reloadDashboard();
     expect(await page.isVisible(".welcome-panel")).toBe(false);
     expect(await page.isVisible("#dash-gen-form")).toBe(true);
@@ -149,17 +154,18 @@ describe("without a plan", () => {
     expect(await textOf(page, "#dash-plan-title")).toBe("Dec 1, 2026 – Jan 31, 2027");
     expect(await textOf(page, "#dash-balance-value")).toBe("$1,864.12");
     expect(await page.locator(".plan-period .period-label").allTextContents()).toEqual([FIRST, SECOND, THIRD, "Jan 15–31"]);
-    expect(await expenseNames(FIRST)).toEqual(["Rent", "Fuel", "Groceries", "Car loan", "Electricity"]);
+    expect(await expenseNames(FIRST)).toEqual(["Rent", "Fuel", "Groceries", "Car loan", "Groceries", "Electricity"]);
     expect(await textOf(page, `.plan-period[data-label="${FIRST}"] .plan-row >> nth=0`)).toContain("Rent: $1,450.00");
     expect(await summary(FIRST)).toEqual([
-      "Total Expenses $2,006.40", "Total Income $2,150.00", "Surplus $143.60", "Balance After $2,007.72",
+      "Total Expenses $2,146.40", "Total Income $2,150.00", "Surplus $3.60", "Balance After $1,867.72",
     ]);
-    // 2,007.72 + 2,470 − 282.48
+    // 1,867.72 + 2,470 − 422.48
     expect(await summary(SECOND)).toEqual([
-      "Total Expenses $282.48", "Total Income $2,470.00", "Surplus $2,187.52", "Balance After $4,195.24",
+      "Total Expenses $422.48", "Total Income $2,470.00", "Surplus $2,047.52", "Balance After $3,915.24",
     ]);
-    expect(await textOf(page, "#dash-lowest")).toBe("Lowest balance $2,007.72 after Dec 1–14");
+    expect(await textOf(page, "#dash-lowest")).toBe("Lowest balance $1,867.72 after Dec 1–14");
     expect(await page.isVisible("#dash-extend-btn")).toBe(true);
+    expect(await row(FIRST, "Rent").locator(".tag-chip").textContent()).toBe("Home");
     expect(await axeViolations(page, "#page-dashboard")).toEqual([]);
   });
 });
@@ -190,7 +196,7 @@ describe("ticking and switching off", () => {
   it("switches an item off: struck through, out of the totals, and the period shows Modified", async () => {
     await row(FIRST, "Electricity").locator(".plan-disable").click();
     await expect.poll(() => summary(FIRST)).toEqual([
-      "Total Expenses $1,910.00", "Total Income $2,150.00", "Surplus $240.00", "Balance After $2,104.12",
+      "Total Expenses $2,050.00", "Total Income $2,150.00", "Surplus $100.00", "Balance After $1,964.12",
     ]);
     expect(await row(FIRST, "Electricity").getAttribute("class")).toContain("is-disabled");
     expect(await row(FIRST, "Electricity").locator(".plan-disable").getAttribute("title")).toBe("Re-enable");
@@ -198,14 +204,43 @@ describe("ticking and switching off", () => {
     expect((await storedItem(FIRST, "Electricity")).paid).toBe(false);
   });
 
+  it("draws a tick or switch whose call failed back as stored, beside the message", async () => {
+    await page.route(/\/api\/TogglePlanItem(Disabled)?$/, (route) => route.abort());
+    const box = row(SECOND, "Internet").locator(".plan-paid");
+    await box.click();
+    await expect.poll(() => page.isVisible("#dash-error")).toBe(true);
+    expect(await textOf(page, "#dash-error")).toMatch(/^Couldn't tick the item: /);
+    await expect.poll(() => box.isChecked()).toBe(false);
+    expect(await row(SECOND, "Internet").getAttribute("class")).not.toContain("is-paid");
+
+    const toggle = row(SECOND, "Internet").locator(".plan-disable");
+    const switchedOn = await toggle.isChecked();
+    await toggle.click();
+    await expect.poll(async () => textOf(page, "#dash-error")).toMatch(/^Couldn't switch the item: /);
+    await expect.poll(() => toggle.isDisabled()).toBe(false);
+    expect(await toggle.isChecked()).toBe(switchedOn);
+    expect(await row(SECOND, "Internet").getAttribute("class")).not.toContain("is-disabled");
+    await page.unroute(/\/api\/TogglePlanItem(Disabled)?$/);
+
+    // Leaving and coming back still shows what is stored, and the next tick stores a tick, not its undoing.
+    await showPage(page, "expenses");
+    await showPage(page, "dashboard");
+    expect(await box.isChecked()).toBe(false);
+    await box.click();
+    await expect.poll(async () => (await storedItem(SECOND, "Internet")).paid).toBe(true);
+    expect((await storedItem(SECOND, "Internet")).disabled).toBe(false);
+    await box.click();
+    await expect.poll(async () => (await storedItem(SECOND, "Internet")).paid).toBe(false);
+  });
+
   it("flags a period whose running balance falls below zero and names the lowest balance", async () => {
     const [checking] = (await server.call("GetBankAccounts")) as Array<{ id: string }>;
     await server.call("UpdateBankAccount", [checking.id, "Checking", -500]);
     await reloadDashboard();
-    expect(await summary(FIRST)).toContain("Balance After -$260.00");
+    expect(await summary(FIRST)).toContain("Balance After -$400.00");
     expect(await period(FIRST).locator(".period-below-zero").textContent()).toBe("Below zero");
     expect(await period(SECOND).locator(".period-below-zero").count()).toBe(0);
-    expect(await textOf(page, "#dash-lowest")).toBe("Lowest balance -$260.00 after Dec 1–14");
+    expect(await textOf(page, "#dash-lowest")).toBe("Lowest balance -$400.00 after Dec 1–14");
     // Paid, switched-off and negative figures all keep their contrast.
     expect(await axeViolations(page, "#page-dashboard")).toEqual([]);
     await server.call("UpdateBankAccount", [checking.id, "Checking", 1864.12]);
@@ -236,18 +271,18 @@ describe("editing in place", () => {
     await row(FIRST, "Groceries").locator(".plan-name").dblclick();
     await page.keyboard.type("ignored");
     await page.keyboard.press("Escape");
-    expect(await expenseNames(FIRST)).toEqual(["Rent", "Fuel (full tank)", "Groceries", "Car loan", "Electricity"]);
+    expect(await expenseNames(FIRST)).toEqual(["Rent", "Fuel (full tank)", "Groceries", "Car loan", "Groceries", "Electricity"]);
 
     await row(FIRST, "Car loan").locator(".plan-name").dblclick();
     await period(FIRST).locator(".plan-editor").getByText("Remove").click();
     expect(await textOf(page, "#confirm-msg")).toBe('Remove "Car loan" from this period?');
     await page.click("#confirm-yes");
-    await expect.poll(() => expenseNames(FIRST)).toEqual(["Rent", "Fuel (full tank)", "Groceries", "Electricity"]);
+    await expect.poll(() => expenseNames(FIRST)).toEqual(["Rent", "Fuel (full tank)", "Groceries", "Groceries", "Electricity"]);
   });
 
   it("adds a separator at the end, labels it, keeps an unlabelled one as a line, and removes it", async () => {
     await period(SECOND).locator('[data-action="add-separator"]').click();
-    await expect.poll(() => expenseNames(SECOND)).toEqual(["Internet", "Groceries", "Visa Rewards", "Phone plan", "Streaming", "—"]);
+    await expect.poll(() => expenseNames(SECOND)).toEqual(["Internet", "Groceries", "Visa Rewards", "Phone plan", "Groceries", "Streaming", "—"]);
     await period(SECOND).locator(".plan-sep").dblclick();
     const label = period(SECOND).locator(".plan-editor .plan-edit-name");
     expect(await label.getAttribute("placeholder")).toBe("Section label (optional)");
@@ -265,7 +300,7 @@ describe("editing in place", () => {
     await period(SECOND).locator(".plan-editor").getByText("Remove").click();
     expect(await textOf(page, "#confirm-msg")).toBe("Remove this separator?");
     await page.click("#confirm-yes");
-    await expect.poll(() => expenseNames(SECOND)).toEqual(["Internet", "Groceries", "Visa Rewards", "Phone plan", "Streaming"]);
+    await expect.poll(() => expenseNames(SECOND)).toEqual(["Internet", "Groceries", "Visa Rewards", "Phone plan", "Groceries", "Streaming"]);
   });
 
   it("adds one-time expenses and incomes from the period's forms", async () => {
@@ -298,20 +333,20 @@ describe("moving rows", () => {
   it("reorders by dragging within a period and moves to another period before the target row", async () => {
     await freshPlan();
     await row(FIRST, "Rent").dragTo(row(FIRST, "Groceries"));
-    expect(await expenseNames(FIRST)).toEqual(["Fuel", "Groceries", "Rent", "Car loan", "Electricity"]);
-    await expect.poll(async () => (await storedWeek(FIRST)).expenses.map((item) => item.name)).toEqual(["Fuel", "Groceries", "Rent", "Car loan", "Electricity"]);
+    expect(await expenseNames(FIRST)).toEqual(["Fuel", "Groceries", "Rent", "Car loan", "Groceries", "Electricity"]);
+    await expect.poll(async () => (await storedWeek(FIRST)).expenses.map((item) => item.name)).toEqual(["Fuel", "Groceries", "Rent", "Car loan", "Groceries", "Electricity"]);
     await expect.poll(() => period(FIRST).locator(".period-modified").count()).toBe(1);
 
     await row(FIRST, "Car loan").dragTo(row(SECOND, "Groceries"));
-    await expect.poll(() => expenseNames(SECOND)).toEqual(["Internet", "Car loan", "Groceries", "Visa Rewards", "Phone plan", "Streaming"]);
-    expect(await expenseNames(FIRST)).toEqual(["Fuel", "Groceries", "Rent", "Electricity"]);
+    await expect.poll(() => expenseNames(SECOND)).toEqual(["Internet", "Car loan", "Groceries", "Visa Rewards", "Phone plan", "Groceries", "Streaming"]);
+    expect(await expenseNames(FIRST)).toEqual(["Fuel", "Groceries", "Rent", "Groceries", "Electricity"]);
     expect((await storedWeek(SECOND)).modified).toBe(true);
 
     // Dropped on the list's free space rather than on a row: appended.
     const area = period(FIRST).locator(".period-expenses");
     const { height } = (await area.boundingBox())!;
     await row(SECOND, "Streaming").dragTo(area, { targetPosition: { x: 20, y: height - 3 } });
-    await expect.poll(() => expenseNames(FIRST)).toEqual(["Fuel", "Groceries", "Rent", "Electricity", "Streaming"]);
+    await expect.poll(() => expenseNames(FIRST)).toEqual(["Fuel", "Groceries", "Rent", "Groceries", "Electricity", "Streaming"]);
   });
 
   it("refuses an income row on an expense list", async () => {
@@ -325,11 +360,11 @@ describe("moving rows", () => {
   it("moves with Alt+arrows: within the list, and to the next period", async () => {
     await row(FIRST, "Fuel").locator(".plan-paid").focus();
     await page.keyboard.press("Alt+ArrowDown");
-    await expect.poll(() => expenseNames(FIRST)).toEqual(["Groceries", "Fuel", "Rent", "Electricity", "Streaming"]);
+    await expect.poll(() => expenseNames(FIRST)).toEqual(["Groceries", "Fuel", "Rent", "Groceries", "Electricity", "Streaming"]);
     await expect.poll(() => page.evaluate(() => document.activeElement?.closest("[data-id]")?.querySelector(".plan-name")?.textContent)).toBe("Fuel:");
     await page.keyboard.press("Alt+Shift+ArrowDown");
     await expect.poll(async () => (await expenseNames(SECOND)).at(-1)).toBe("Fuel");
-    expect(await expenseNames(FIRST)).toEqual(["Groceries", "Rent", "Electricity", "Streaming"]);
+    expect(await expenseNames(FIRST)).toEqual(["Groceries", "Rent", "Groceries", "Electricity", "Streaming"]);
   });
 });
 
@@ -340,7 +375,7 @@ describe("period actions and adding periods", () => {
     expect(await textOf(page, "#confirm-msg")).toBe(`Regenerate "${FIRST}"? Customisations for this period will be reset.`);
     expect(await textOf(page, "#confirm-title")).toBe("Confirm Regenerate");
     await page.click("#confirm-yes");
-    await expect.poll(() => expenseNames(FIRST)).toEqual(["Rent", "Fuel", "Groceries", "Car loan", "Electricity"]);
+    await expect.poll(() => expenseNames(FIRST)).toEqual(["Rent", "Fuel", "Groceries", "Car loan", "Groceries", "Electricity"]);
     expect(await overlayTexts()).toEqual(["Regenerating period…"]);
     expect(await period(FIRST).locator(".period-modified").count()).toBe(0);
   });
@@ -371,6 +406,19 @@ describe("period actions and adding periods", () => {
     await page.click("#dash-extend-btn");
     await expect.poll(() => page.locator(".plan-period .period-label").allTextContents()).toEqual([FIRST, "Jan 15–31", "Feb 1–14", "Feb 15–28"]);
   });
+
+  it("offers a new plan and more periods once every period is archived or deleted", async () => {
+    const weeks = (await storedPlan()).weeks!;
+    for (const [index, week] of weeks.entries()) await server.call(index % 2 ? "ArchivePeriod" : "DeletePeriod", [week.periodIdx]);
+    await reloadDashboard();
+    expect(await textOf(page, "#dash-weeks .plan-empty p")).toBe("No items in this plan. Add expenses and income, then regenerate.");
+    expect(await page.isVisible("#dash-extend-btn")).toBe(true);
+    expect(await page.inputValue("#dash-regen-count")).toBe("4");
+    await page.selectOption("#dash-regen-count", "2");
+    await page.click("#dash-regen-btn");
+    await expect.poll(() => page.locator(".plan-period .period-label").allTextContents()).toEqual([FIRST, SECOND]);
+    expect(await page.locator("#dash-weeks .plan-empty").count()).toBe(0);
+  });
 });
 
 describe("searching the plan", () => {
@@ -379,20 +427,20 @@ describe("searching the plan", () => {
     await page.click(".period-label");
     await page.keyboard.press("Control+f");
     expect(await page.isVisible("#dash-search-bar")).toBe(true);
-    await page.keyboard.type("GROCER");
-    expect(await textOf(page, "#dash-search-count")).toBe("1 of 4");
+    await page.keyboard.type("GROCER"); // Saturdays: two, two, two and three in the four periods
+    expect(await textOf(page, "#dash-search-count")).toBe("1 of 9");
     await page.keyboard.press("Shift+Enter");
-    expect(await textOf(page, "#dash-search-count")).toBe("4 of 4");
+    expect(await textOf(page, "#dash-search-count")).toBe("9 of 9");
     await page.keyboard.press("Enter");
-    expect(await textOf(page, "#dash-search-count")).toBe("1 of 4");
+    expect(await textOf(page, "#dash-search-count")).toBe("1 of 9");
     await page.keyboard.press("Enter");
     expect(await page.locator(".is-current-match").count()).toBe(1);
 
     // A tick redraws the plan; the search keeps its place.
     await row(FIRST, "Rent").locator(".plan-paid").click();
     await expect.poll(async () => (await storedItem(FIRST, "Rent")).paid).toBe(true);
-    expect(await textOf(page, "#dash-search-count")).toBe("2 of 4");
-    expect(await page.locator(".is-match").count()).toBe(4);
+    expect(await textOf(page, "#dash-search-count")).toBe("2 of 9");
+    expect(await page.locator(".is-match").count()).toBe(9);
 
     await page.fill("#dash-search", "nothing like it");
     expect(await textOf(page, "#dash-search-count")).toBe("No matches");
@@ -418,16 +466,26 @@ describe("printing a period", () => {
       lines: Array.from(document.querySelectorAll(".line, .net")).map((line) => (line as HTMLElement).innerText.replace(/\s+/g, " ").trim()),
       printed: document.querySelector(".printed")?.textContent,
     }));
+    // The page's own font is loaded, and a due date too long for its column ends with an ellipsis.
+    const lettering = await frame.evaluate(async () => {
+      await document.fonts.ready;
+      return {
+        interLoaded: Array.from(document.fonts).some((face) => face.family.replace(/"/g, "") === "Inter" && face.status === "loaded"),
+        dueOverflow: getComputedStyle(document.querySelector(".c-due")!).textOverflow,
+      };
+    });
+    expect(lettering).toEqual({ interLoaded: true, dueOverflow: "ellipsis" });
     expect(printed.title).toBe("Fenrow Plan - Dec 1-14");
     expect(printed.heading).toBe(FIRST);
     expect(printed.printed).toBe("Printed December 14, 2026");
     expect(printed.rows).toEqual([
       "✓ Rent Tue, Dec 1st $1,450.00", "Fuel Fri, Dec 4th $55.00", "Groceries Sat, Dec 5th $140.00",
-      "Car loan Wed, Dec 9th $265.00", "Electricity Sat, Dec 12th $96.40", "Salary Tue, Dec 1st $2,150.00",
+      "Car loan Wed, Dec 9th $265.00", "Groceries Sat, Dec 12th $140.00", "Electricity Sat, Dec 12th $96.40",
+      "Salary Tue, Dec 1st $2,150.00",
     ]);
     expect(printed.lines).toEqual([
-      "Available Balance (Bank Accounts) $1,864.12", "Total Expenses $2,006.40", "Total Income $2,150.00",
-      "Surplus $143.60", "Balance After $2,007.72",
+      "Available Balance (Bank Accounts) $1,864.12", "Total Expenses $2,146.40", "Total Income $2,150.00",
+      "Surplus $3.60", "Balance After $1,867.72",
     ]);
   });
 });
