@@ -26,9 +26,12 @@ BridgeReply App::call(std::string_view operation, std::string_view argumentsJson
     return bridge().call(*this, operation, argumentsJson);
 }
 
+BridgeReply App::callOwning(std::string_view operation, std::string&& argumentsJson) {
+    return bridge().callOwning(*this, operation, std::move(argumentsJson));
+}
+
 void App::startup(Shell* shell) {
     shell_ = shell;
-    clearOpenedAttachments();
     auto opened = openDB();
     tidyPrivateFiles(fenrowConfigDir());
     {
@@ -39,6 +42,9 @@ void App::startup(Shell* shell) {
         logf("database: failed to open: {}", opened.error());
         return;
     }
+    // The database's lock is held now, so no other Fenrow is using the copies.
+    clearOpenedAttachments();
+    ownsOpenedAttachments_ = true;
     useDatabase(opened->database);
     logf("database: {}", opened->path);
 }
@@ -51,7 +57,7 @@ std::string App::startupError() const {
 void App::installPrintHook() {}
 
 void App::shutdown() {
-    clearOpenedAttachments();
+    if (ownsOpenedAttachments_) clearOpenedAttachments();
     slot_.take();
 }
 

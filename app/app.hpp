@@ -46,6 +46,8 @@ public:
 
     // The bridge: every public operation below, by name.
     BridgeReply call(std::string_view operation, std::string_view argumentsJson);
+    // The same, letting go of the argument text once it is parsed.
+    BridgeReply callOwning(std::string_view operation, std::string&& argumentsJson);
     static const Bridge<App>& bridge();
 
     // Why the start-up hook opened no database; empty when it opened one.
@@ -250,6 +252,10 @@ private:
     // is being switched to, nor two switches open files at once.
     std::mutex catalogueLock_;
     std::atomic<Shell*> shell_{nullptr};
+    // Set once this process holds a database: only then are the opened
+    // attachments' copies its own to clear. A Fenrow refused because another
+    // has the file must leave that one's copies alone.
+    std::atomic<bool> ownsOpenedAttachments_{false};
     mutable std::mutex printNameLock_;
     std::string printFileName_;
 };

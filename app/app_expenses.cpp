@@ -98,7 +98,9 @@ Result<std::vector<Tag>> App::GetTags() {
 }
 
 Result<std::vector<Tag>> App::AddTag(std::string name, std::string color) {
-    if (auto refused = firstProblem({checkName(name, maxTagNameCharacters)}); !refused) return fail(refused.error());
+    if (auto refused = firstProblem({checkName(name, maxTagNameCharacters), checkText("colour", color)}); !refused) {
+        return fail(refused.error());
+    }
     return withChange(
         [&](Connection& db) {
             (void)insertTag(db, name, color);
@@ -108,7 +110,11 @@ Result<std::vector<Tag>> App::AddTag(std::string name, std::string color) {
 }
 
 Result<std::vector<Tag>> App::UpdateTag(std::string id, std::string name, std::string color) {
-    if (auto refused = firstProblem({checkName(name, maxTagNameCharacters)}); !refused) return fail(refused.error());
+    if (auto refused =
+            firstProblem({checkText("tag id", id), checkName(name, maxTagNameCharacters), checkText("colour", color)});
+        !refused) {
+        return fail(refused.error());
+    }
     return withChange(
         [&](Connection& db) {
             (void)updateTag(db, id, name, color);

@@ -20,13 +20,37 @@ std::vector<Negotiation> noNegotiations() { return {}; }
 
 Error notOpen() { return fail("the database is not open"); }
 
+Result<void> entryProblem(const NegotiationEntry& entry) {
+    return firstProblem({checkText("entry id", entry.id), checkText("collector id", entry.negotiationId),
+                         checkText("account id", entry.accountId), checkText("date", entry.date),
+                         checkText("direction", entry.direction), checkText("channel", entry.channel),
+                         checkFreeText("summary", entry.summary), checkAmount("offer", entry.offerAmount),
+                         checkText("offer status", entry.offerStatus), checkText("deadline", entry.deadline),
+                         checkText("deadline label", entry.deadlineLabel, maxNameCharacters),
+                         checkText("creation time", entry.createdAt)});
+}
+
+Result<void> attachmentsProblem(const std::vector<NewNegotiationAttachment>& added,
+                                const std::vector<std::string>& removedIds) {
+    for (const auto& attachment : added) {
+        if (auto refused = firstProblem({checkText("attachment name", attachment.name, maxNameCharacters),
+                                         checkText("attachment type", attachment.mime, maxMediaTypeCharacters)});
+            !refused) {
+            return refused;
+        }
+    }
+    for (const auto& id : removedIds) {
+        if (auto refused = checkText("attachment id", id); !refused) return refused;
+    }
+    return {};
+}
+
 }  // namespace
 
 Result<std::vector<Negotiation>> App::SaveNegotiationEntry(NegotiationEntry entry,
                                                            std::vector<NewNegotiationAttachment> added,
                                                            std::vector<std::string> removedIds) {
-    if (auto refused = firstProblem({checkFreeText("summary", entry.summary), checkAmount("offer", entry.offerAmount)});
-        !refused) {
+    if (auto refused = firstProblem({entryProblem(entry), attachmentsProblem(added, removedIds)}); !refused) {
         return fail(refused.error());
     }
     return withChange(

@@ -14,7 +14,13 @@ namespace {
 std::vector<Negotiation> noNegotiations() { return {}; }
 
 Result<void> negotiationProblem(const Negotiation& negotiation) {
-    if (auto refused = firstProblem({checkName(negotiation.collector), checkName(negotiation.person),
+    if (auto refused = firstProblem({checkText("collector id", negotiation.id), checkName(negotiation.collector),
+                                     checkName(negotiation.person), checkText("status", negotiation.status),
+                                     checkText("next step", negotiation.nextStep, maxNameCharacters),
+                                     checkText("phone number", negotiation.phone, maxNameCharacters),
+                                     checkText("email address", negotiation.email, maxNameCharacters),
+                                     checkText("reference", negotiation.reference, maxNameCharacters),
+                                     checkName(negotiation.originalCreditor),
                                      checkAmount("claimed amount", negotiation.claimed),
                                      checkFreeText("address", negotiation.address),
                                      checkFreeText("notes", negotiation.notes)});
@@ -23,7 +29,9 @@ Result<void> negotiationProblem(const Negotiation& negotiation) {
     }
     for (const auto& account : negotiation.accounts.value_or(std::vector<NegotiationAccount>{})) {
         if (auto refused =
-                firstProblem({checkName(account.originalCreditor), checkAmount("claimed amount", account.claimed)});
+                firstProblem({checkText("account id", account.id), checkName(account.originalCreditor),
+                              checkText("reference", account.reference, maxNameCharacters),
+                              checkAmount("claimed amount", account.claimed)});
             !refused) {
             return refused;
         }

@@ -31,6 +31,20 @@ std::optional<std::string> refuseArgumentText(std::string_view text, std::size_t
     return std::nullopt;
 }
 
+bool holdsNul(const Json& arguments) {
+    if (arguments.is_string()) return arguments.get_ref<const std::string&>().find('\0') != std::string::npos;
+    if (arguments.is_array()) {
+        for (const auto& item : arguments) {
+            if (holdsNul(item)) return true;
+        }
+    } else if (arguments.is_object()) {
+        for (const auto& [key, value] : arguments.items()) {
+            if (key.find('\0') != std::string::npos || holdsNul(value)) return true;
+        }
+    }
+    return false;
+}
+
 const char* jsonTypeName(const Json& value) {
     switch (value.type()) {
         case Json::value_t::null: return "null";

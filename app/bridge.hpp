@@ -5,6 +5,7 @@
 // fixed key order. Nothing thrown inside an operation escapes a call.
 #pragma once
 
+#include <algorithm>
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
@@ -64,8 +65,9 @@ inline Error mismatch(const char* expected, const Json& value) {
 }
 
 // Decodes one argument into T; on mismatch, describes what was expected and what came.
+// Texts are moved out of the parsed arguments: a package or file may be large.
 template <class T>
-Result<T> decode(const Json& value) {
+Result<T> decode(Json& value) {
     if constexpr (ReadsItself<T>) {
         return T::fromJson(value);
     } else if constexpr (std::is_same_v<T, bool>) {
@@ -86,7 +88,7 @@ Result<T> decode(const Json& value) {
         return value.get<T>();
     } else if constexpr (std::is_same_v<T, std::string>) {
         if (!value.is_string()) return mismatch("must be a string", value);
-        return value.get<std::string>();
+        return std::move(value.get_ref<std::string&>());
     } else if constexpr (IsVector<T>::value) {
         // A missing list arrives from JavaScript as null; treat it as empty.
         if (value.is_null()) return T{};
@@ -122,6 +124,11 @@ inline constexpr int maxArgumentDepth = 64;
 // parser would stop there and ignore whatever followed).
 std::optional<std::string> refuseArgumentText(std::string_view text, std::size_t limit);
 
+// True when a text or member name of the parsed arguments holds a NUL, as an
+// escaped \u0000 decodes to: no text of ours has one, and C and the file
+// system would end the text there.
+bool holdsNul(const Json& arguments);
+
 template <class T>
 Json encode(const T& value) {
     return Json(value);
@@ -137,7 +144,7 @@ public:
     template <class R, class... Args>
     void bind(std::string name, R (Owner::*method)(Args...),
               std::size_t maxArgumentBytes = bridge_detail::defaultArgumentLimit) {
-        handlers_[name] = Handler{[name, method](Owner& owner, const Json& arguments) {
+        handlers_[name] = Handler{[name, method](Owner& owner, Json& arguments) {
                                       return invoke<R, std::decay_t<Args>...>(name, owner, method, arguments,
                                                                              std::index_sequence_for<Args...>{});
                                   },
@@ -146,27 +153,27 @@ public:
 
     // Decodes and runs one call. Never throws.
     BridgeReply call(Owner& owner, std::string_view name, std::string_view argumentsText) const {
+        std::string ignored;
+        return decodeAndRun(owner, name, argumentsText, ignored);
+    }
+
+    // The same for an argument text the caller hands over: it is let go once
+    // parsed, so a large call does not hold its text and its values at once.
+    BridgeReply callOwning(Owner& owner, std::string_view name, std::string&& argumentsText) const {
+        std::string text = std::move(argumentsText);
+        return decodeAndRun(owner, name, text, text);
+    }
+
+    // The most an operation's argument text may hold; the default for unknown ones.
+    std::size_t argumentLimit(std::string_view name) const {
         auto found = handlers_.find(std::string(name));
-        if (found == handlers_.end()) {
-            return {BridgeReply::Kind::UnknownOperation, fmt::format("unknown operation {:?}", std::string(name))};
-        }
-        if (auto refused = bridge_detail::refuseArgumentText(argumentsText, found->second.maxArgumentBytes)) {
-            return {BridgeReply::Kind::BadArguments, fmt::format("{}: {}", name, *refused)};
-        }
-        Json arguments = Json::parse(argumentsText.empty() ? std::string_view("[]") : argumentsText, nullptr, false);
-        if (arguments.is_discarded()) {
-            return {BridgeReply::Kind::BadArguments, fmt::format("{}: arguments are not valid JSON", name)};
-        }
-        if (!arguments.is_array()) {
-            return {BridgeReply::Kind::BadArguments, fmt::format("{}: arguments must be a JSON array", name)};
-        }
-        try {
-            return found->second.run(owner, arguments);
-        } catch (const std::exception& error) {
-            return {BridgeReply::Kind::Failed, fmt::format("{}: {}", name, error.what())};
-        } catch (...) {
-            return {BridgeReply::Kind::Failed, fmt::format("{}: unexpected failure", name)};
-        }
+        return found == handlers_.end() ? bridge_detail::defaultArgumentLimit : found->second.maxArgumentBytes;
+    }
+
+    std::size_t largestArgumentLimit() const {
+        std::size_t largest = bridge_detail::defaultArgumentLimit;
+        for (const auto& [name, handler] : handlers_) largest = std::max(largest, handler.maxArgumentBytes);
+        return largest;
     }
 
     std::vector<std::string> names() const {
@@ -177,12 +184,42 @@ public:
 
 private:
     struct Handler {
-        std::function<BridgeReply(Owner&, const Json&)> run;
+        std::function<BridgeReply(Owner&, Json&)> run;
         std::size_t maxArgumentBytes;
     };
 
+    // argumentsText may be the text owned, which is released after parsing.
+    BridgeReply decodeAndRun(Owner& owner, std::string_view name, std::string_view argumentsText,
+                             std::string& owned) const {
+        auto found = handlers_.find(std::string(name));
+        if (found == handlers_.end()) {
+            return {BridgeReply::Kind::UnknownOperation, fmt::format("unknown operation {:?}", std::string(name))};
+        }
+        if (auto refused = bridge_detail::refuseArgumentText(argumentsText, found->second.maxArgumentBytes)) {
+            return {BridgeReply::Kind::BadArguments, fmt::format("{}: {}", name, *refused)};
+        }
+        Json arguments = Json::parse(argumentsText.empty() ? std::string_view("[]") : argumentsText, nullptr, false);
+        std::string().swap(owned);
+        if (arguments.is_discarded()) {
+            return {BridgeReply::Kind::BadArguments, fmt::format("{}: arguments are not valid JSON", name)};
+        }
+        if (!arguments.is_array()) {
+            return {BridgeReply::Kind::BadArguments, fmt::format("{}: arguments must be a JSON array", name)};
+        }
+        if (bridge_detail::holdsNul(arguments)) {
+            return {BridgeReply::Kind::BadArguments, fmt::format("{}: the arguments hold a NUL character", name)};
+        }
+        try {
+            return found->second.run(owner, arguments);
+        } catch (const std::exception& error) {
+            return {BridgeReply::Kind::Failed, fmt::format("{}: {}", name, error.what())};
+        } catch (...) {
+            return {BridgeReply::Kind::Failed, fmt::format("{}: unexpected failure", name)};
+        }
+    }
+
     template <class R, class... Args, class Method, std::size_t... Index>
-    static BridgeReply invoke(const std::string& name, Owner& owner, Method method, const Json& arguments,
+    static BridgeReply invoke(const std::string& name, Owner& owner, Method method, Json& arguments,
                               std::index_sequence<Index...>) {
         constexpr std::size_t expected = sizeof...(Args);
         if (arguments.size() != expected) {
@@ -207,6 +244,7 @@ private:
             }(),
             ...);
         if (refused) return *refused;
+        arguments = Json();  // decoded: the parsed copy goes before the operation runs
 
         if constexpr (std::is_void_v<R>) {
             (owner.*method)(std::move(*std::get<Index>(decoded))...);

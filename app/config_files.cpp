@@ -63,10 +63,13 @@ std::string loadAppConfig() {
     if (!document.is_object()) return "";
     auto found = document.find("dbPath");
     if (found == document.end() || !found->is_string()) return "";
-    return found->get<std::string>();
+    // A NUL would cut the path short wherever the system reads it.
+    auto dbPath = found->get<std::string>();
+    return dbPath.find('\0') == std::string::npos ? dbPath : "";
 }
 
 Result<void> saveAppConfig(const std::string& dbPath) {
+    if (dbPath.find('\0') != std::string::npos) return fail("the database path holds a NUL character");
     auto path = configFilePath();
     if (!path) return fail(path.error());
     nlohmann::ordered_json document = {{"dbPath", dbPath}};

@@ -23,6 +23,11 @@ Result<void> checkName(std::string_view name, std::size_t limit) {
     return {};
 }
 
+Result<void> checkText(std::string_view label, std::string_view text, std::size_t limit) {
+    if (characterCount(text) > limit) return fail(fmt::format("the {} is longer than {} characters", label, limit));
+    return {};
+}
+
 Result<void> checkFreeText(std::string_view label, std::string_view text) {
     if (text.size() > maxFreeTextBytes) return fail(fmt::format("the {} is longer than 1 MiB", label));
     return {};

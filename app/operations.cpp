@@ -7,8 +7,8 @@ namespace fenrow {
 namespace {
 
 // Calls that carry files are bound by their own limits rather than the 1 MiB
-// that holds for every other call. The signature image has no size limit of
-// its own: it may take what browser mode accepts for a whole request. An
+// that holds for every other call; browser mode holds each request's body to
+// its call's limit. The signature image has no size limit of its own. An
 // entry's attachments are held to 20 MiB each, and a transfer package to a
 // 256 MiB database, compressed at best a little smaller; both arrive as base64.
 constexpr std::size_t kImageArgumentLimit = 32 * 1024 * 1024;

@@ -57,8 +57,10 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "The Fenrow developers")
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# xdg-open opens attachments and addresses; /etc/mime.types names attachments.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "xdg-utils, media-types")
+# xdg-open opens attachments and addresses; /etc/mime.types names attachments;
+# the shared MIME database says what the desktop takes an attachment for
+# (read through GIO, which the window's libraries bring).
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "xdg-utils, media-types, shared-mime-info")
 # GDK's SVG loader draws the window's own icon from the embedded logo.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "librsvg2-common")
 # The summary above is the description's first line; this is the rest.

@@ -64,8 +64,9 @@ Result<void> addAttachments(Connection& db, const NegotiationEntry& entry, const
         } else {
             insert->bindNull(8);
         }
-        // One microsecond apart, so the attachments of one save keep their order.
-        insert->bind(9, rfc3339Nano(now + std::chrono::microseconds(j)));
+        // One microsecond apart, so the attachments of one save keep their order;
+        // the fraction keeps its width so that order holds when sorted as text.
+        insert->bind(9, rfc3339NanoFixed(now + std::chrono::microseconds(j)));
         if (auto done = insert->run(); !done) return done;
     }
     return {};

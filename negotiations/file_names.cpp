@@ -1,5 +1,6 @@
 #include "negotiations/file_names.hpp"
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <mutex>
@@ -54,6 +55,32 @@ std::string trimmed(const std::string& text, std::string_view characters) {
     return text.substr(first, text.find_last_not_of(characters) - first + 1);
 }
 
+// File systems take names of at most this many bytes.
+constexpr std::size_t kMaxFileNameBytes = 255;
+// A longer tail after the last dot is no extension worth keeping whole.
+constexpr std::size_t kMaxKeptExtensionBytes = 32;
+
+// The longest start of text of at most limit bytes that ends between two
+// UTF-8 characters, never inside one.
+std::string utf8Prefix(const std::string& text, std::size_t limit) {
+    if (text.size() <= limit) return text;
+    std::size_t end = limit;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    return text.substr(0, end);
+}
+
+// Cuts the part before the extension so the whole name fits the file
+// system, keeping the extension that says how the file opens.
+std::string withinNameLimit(const std::string& name) {
+    if (name.size() <= kMaxFileNameBytes) return name;
+    auto dot = name.rfind('.');
+    if (dot == std::string::npos || dot == 0 || name.size() - dot > kMaxKeptExtensionBytes) {
+        return utf8Prefix(name, kMaxFileNameBytes);
+    }
+    const std::string extension = name.substr(dot);
+    return utf8Prefix(name.substr(0, dot), kMaxFileNameBytes - extension.size()) + extension;
+}
+
 }  // namespace
 
 std::optional<std::string> extensionForType(const std::string& type) {
@@ -62,6 +89,15 @@ std::optional<std::string> extensionForType(const std::string& type) {
     auto found = table.find(bare);
     if (found == table.end() || found->second.empty()) return std::nullopt;
     return found->second.front();
+}
+
+std::vector<std::string> typesForExtension(const std::string& extension) {
+    const std::string wanted = "." + lowerAscii(extension);
+    std::vector<std::string> types;
+    for (const auto& [type, extensions] : mimeTable()) {
+        if (std::find(extensions.begin(), extensions.end(), wanted) != extensions.end()) types.push_back(type);
+    }
+    return types;
 }
 
 void loadMimeTableForTests(const std::string& path) {
@@ -84,7 +120,7 @@ std::string attachmentFileName(const std::string& name, const std::string& type)
     if (base.find('.') == std::string::npos && !type.empty()) {
         if (auto extension = extensionForType(type)) base += *extension;
     }
-    return base;
+    return withinNameLimit(base);
 }
 
 }  // namespace fenrow

@@ -3,6 +3,7 @@
 #include "negotiations/negotiation_types.hpp"
 
 #include <stdexcept>
+#include <type_traits>
 
 #include "util/base64.hpp"
 
@@ -10,16 +11,23 @@ namespace fenrow {
 namespace {
 
 // Reads a member when present and not null, leaving the default otherwise.
+// Whole numbers follow the rule every record member uses: never cast.
 template <class T>
 void readMember(const Json& json, const char* key, T& into) {
     auto found = json.find(key);
-    if (found != json.end() && !found->is_null()) into = found->get<T>();
+    if (found == json.end() || found->is_null()) return;
+    if constexpr (std::is_integral_v<T> && !std::is_same_v<T, bool>) {
+        into = wholeNumberOf<T>(*found, key);
+    } else {
+        into = found->get<T>();
+    }
 }
 
+// Decodes straight from the parsed text, which may hold a whole file.
 std::vector<std::uint8_t> readBytes(const Json& json, const char* key) {
-    std::string text;
-    readMember(json, key, text);
-    auto bytes = decodeBase64(text);
+    auto found = json.find(key);
+    if (found == json.end() || found->is_null()) return {};
+    auto bytes = decodeBase64(found->get_ref<const std::string&>());
     if (!bytes) throw std::invalid_argument(std::string(key) + " is not Base64 text");
     return std::vector<std::uint8_t>(bytes->begin(), bytes->end());
 }

@@ -8,6 +8,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "app/app.hpp"
+#include "negotiations/opened_attachments.hpp"
 #include "store/database_lock.hpp"
 #include "store/schema.hpp"
 #include "test_support.hpp"
@@ -61,6 +63,27 @@ TEST_F(DatabaseLocking, ADatabaseAnotherProcessHoldsIsRefusedAndLeftWhole) {
     ASSERT_TRUE(reopened) << reopened.error();
     EXPECT_EQ((*reopened)->use([](Connection& db) { return queryText(db, "SELECT value FROM schema_meta WHERE key = 'version'"); }),
               std::to_string(currentSchemaVersion()));
+}
+
+TEST_F(DatabaseLocking, AFenrowRefusedTheFileLeavesTheRunningOnesOpenedCopiesAlone) {
+    const std::string path = (fenrowDir() / "fenrow.db").string();
+    std::filesystem::create_directories(fenrowDir());
+    const std::filesystem::path copy = std::filesystem::path(openedAttachmentsDir()) / "id" / "letter.pdf";
+    std::filesystem::create_directories(copy.parent_path());
+    writeFile(copy, "%PDF");
+    {
+        OtherProcessHolding running(path);
+        App refused;
+        refused.startup(nullptr);
+        EXPECT_TRUE(isDatabaseInUse(refused.startupError())) << refused.startupError();
+        refused.shutdown();
+        EXPECT_TRUE(std::filesystem::exists(copy));
+    }
+    App next;  // the other one has quit: the copies are left over, and go
+    next.startup(nullptr);
+    ASSERT_TRUE(next.IsReady());
+    EXPECT_FALSE(std::filesystem::exists(copy));
+    next.shutdown();
 }
 
 TEST_F(DatabaseLocking, OtherFilesAndInMemoryDatabasesAreNotHeldUp) {

@@ -49,7 +49,8 @@ TEST_F(Host, ConfiguredPathInMissingFolderIsCreated) {
 }
 
 TEST_F(Host, UnusableConfigFallsBackToDefaultDatabase) {
-    for (const char* content : {"{\"dbPath\": \"\"}", "not json", "[1,2]", "{\"dbPath\": 7}"}) {
+    for (const char* content :
+         {"{\"dbPath\": \"\"}", "not json", "[1,2]", "{\"dbPath\": 7}", "{\"dbPath\": \"/tmp/a.db\\u0000/x.db\"}"}) {
         writeFile(fenrowDir() / "config.json", content);
         App app;
         app.startup(nullptr);

@@ -78,6 +78,26 @@ TEST_F(InputLimits, OversizedValuesAreRefusedWithASentenceAndNothingIsStored) {
          BridgeReply::Kind::BadArguments, "SaveNegotiation: the arguments are larger than 1 MiB"},
         {"SaveNegotiation", R"([{"collector": )" + longName + "}]", BridgeReply::Kind::Rejected,
          "the name is longer than 1000 characters"},
+        {"AddTag", R"(["Home", ")" + repeated("f", 101) + R"("])", BridgeReply::Kind::Rejected,
+         "the colour is longer than 100 characters"},
+        {"SaveNegotiationEntry", R"([{"deadline": "2026-01-01", "deadlineLabel": )" + longName + "}, [], []]",
+         BridgeReply::Kind::Rejected, "the deadline label is longer than 1000 characters"},
+        {"SaveNegotiationEntry", R"([{}, [{"name": )" + longName + R"(, "data": "YQ=="}], []])",
+         BridgeReply::Kind::Rejected, "the attachment name is longer than 1000 characters"},
+        {"SaveNegotiationEntry", R"([{}, [{"name": "a.pdf", "mime": ")" + repeated("m", 256) + R"(", "data": "YQ=="}], []])",
+         BridgeReply::Kind::Rejected, "the attachment type is longer than 255 characters"},
+        // Payments are a whole number like every other: never cast to 2 or wrapped to 1.
+        {"SaveNegotiationEntry", R"([{"offerAmount": 1200, "offerPayments": 4294967298}, [], []])",
+         BridgeReply::Kind::BadArguments,
+         "SaveNegotiationEntry: argument 1 is not a valid record: offerPayments must be a whole number in range"},
+        {"SaveNegotiationEntry", R"([{"offerAmount": 1200, "offerPayments": 2.7}, [], []])",
+         BridgeReply::Kind::BadArguments,
+         "SaveNegotiationEntry: argument 1 is not a valid record: offerPayments must be a whole number in range"},
+        // An escaped NUL is refused as a raw one is, in plain and record arguments alike.
+        {"SetDatabasePath", R"(["/home/u/real.db\u0000.evil/../../x.db"])", BridgeReply::Kind::BadArguments,
+         "SetDatabasePath: the arguments hold a NUL character"},
+        {"SaveNegotiation", R"([{"collector": "Mid\u0000land"}])", BridgeReply::Kind::BadArguments,
+         "SaveNegotiation: the arguments hold a NUL character"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.operation + " " + c.arguments.substr(0, 60));

@@ -88,6 +88,20 @@ TEST(AttachmentFileNames, KeepOnlyAPlainNameAndAddTheUsualExtension) {
     }
 }
 
+TEST(AttachmentFileNames, StayWithinTheFileSystemsLimitKeepingTheExtension) {
+    std::string han;
+    for (int i = 0; i < 90; ++i) han += "\u6587";  // three bytes each
+    std::string hanKept;
+    for (int i = 0; i < 83; ++i) hanKept += "\u6587";
+    const std::pair<std::string, std::string> cases[] = {
+        {std::string(300, 'a') + ".pdf", std::string(251, 'a') + ".pdf"},
+        {han + ".pdf", hanKept + ".pdf"},
+        {std::string(300, 'a'), std::string(255, 'a')},
+        {"a." + std::string(300, 'b'), "a." + std::string(253, 'b')},
+    };
+    for (const auto& [name, expected] : cases) EXPECT_EQ(attachmentFileName(name, ""), expected) << name;
+}
+
 class OpenedCopies : public testing::TempHome {
 protected:
     std::string folder() const { return (root / "opened").string(); }
@@ -118,6 +132,12 @@ TEST_F(OpenedCopies, ArePrivateNotExecutableAndStayInsideTheirFolder) {
     ::umask(022);
 }
 
+TEST_F(OpenedCopies, ANameTooLongForTheFileSystemStillOpens) {
+    auto path = writeOpenedCopy(folder(), "id-3", {std::string(300, 'a') + ".pdf", "application/pdf", bytes("%PDF")});
+    ASSERT_TRUE(path) << path.error();
+    EXPECT_EQ(readFile(*path), "%PDF");
+}
+
 TEST_F(OpenedCopies, ALinkPlantedWhereTheCopyGoesIsNotFollowed) {
     std::filesystem::create_directories(folder() + "/id-2");
     writeFile(root / "target", "untouched");
@@ -142,6 +162,17 @@ TEST_F(OpenedCopies, WhatTheDesktopWouldRunIsRefusedButCanStillBeSaved) {
         {"AppImage", {"App.AppImage", "application/octet-stream", bytes("x")}},
         {"shell type without a name", {"...", "application/x-sh", bytes("echo")}},
         {"executable type", {"thing", "application/x-executable; foo", bytes("x")}},
+        {"KDE desktop entry", {"offer.kdelnk", "text/plain", bytes("x")}},
+        {"web page", {"statement.HTML", "text/plain", bytes("x")}},
+        {"web page by content", {"statement.txt", "text/plain", bytes("<!DOCTYPE html><script>x()</script>")}},
+        {"web page by type", {"statement", "text/html", bytes("x")}},
+        {"SVG image", {"chart.svg", "image/svg+xml", bytes("<svg/>")}},
+        {"script", {"app.js", "", bytes("x()")}},
+        {"windowed Python", {"tool.pyw", "text/plain", bytes("print(1)")}},
+        {"internet shortcut", {"bank.url", "text/plain", bytes("[InternetShortcut]\nURL=file:///x")}},
+        {"Linux executable by name", {"game.x86_64", "application/octet-stream", bytes("x")}},
+        {"macro document", {"offer.docm", "application/zip", bytes("PK\x03\x04")}},
+        {"script by the desktop's own type", {"tools.pm", "text/plain", bytes("package x;")}},
     };
     for (const auto& c : cases) {
         auto path = writeOpenedCopy(folder(), "id", c.attachment);
@@ -151,6 +182,12 @@ TEST_F(OpenedCopies, WhatTheDesktopWouldRunIsRefusedButCanStillBeSaved) {
             << c.what;
     }
     EXPECT_FALSE(std::filesystem::exists(folder()));
+    for (const StoredAttachment& shown : {StoredAttachment{"letter.pdf", "application/pdf", bytes("%PDF-1.7\n")},
+                                          StoredAttachment{"scan", "image/png", bytes("\x89PNG\r\n\x1A\n")},
+                                          StoredAttachment{"notes.txt", "text/plain", bytes("Dear Sir,\n")},
+                                          StoredAttachment{"offer.docx", "", bytes("PK\x03\x04")}}) {
+        EXPECT_TRUE(writeOpenedCopy(folder(), "id", shown)) << shown.name;
+    }
 
     const std::string saved = (root / "chosen" / "run.sh").string();
     std::filesystem::create_directories(root / "chosen");

@@ -3,6 +3,8 @@
 // deleting an entry.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "negotiations/attachments.hpp"
 #include "negotiations_fixture.hpp"
 
@@ -58,6 +60,10 @@ TEST(EntryCleaning, VocabulariesOffersAndDatesFallBackToTheirDefaults) {
          "us|court|2025-02-03|0|0||2025-03-10|reply|0"},
         {"short date becomes today", with(draft("us", "text"), [](auto& e) { e.date = "2025-2-3"; }),
          "us|text|2025-03-04|0|0||||0"},
+        {"signed or zero years are no dates",
+         with(draft("us", "text"),
+              [](auto& e) { e.date = "-001-01-01", e.deadline = "0000-01-01", e.deadlineLabel = "reply"; }),
+         "us|text|2025-03-04|0|0||||0"},
     };
     for (const auto& c : cases) {
         auto e = cleanNegotiationEntry(c.entry, now);
@@ -96,6 +102,21 @@ TEST_F(NegotiationEntries, AttachmentsOutsideTheLimitsAreSkippedWhileTheRestIsSt
                                                "text preview.png image/png 16 false"}));
     EXPECT_EQ(query("SELECT count(*) FROM negotiation_attachments WHERE thumb IS NULL"), "4");
     EXPECT_FALSE(entryId.empty());
+}
+
+TEST_F(NegotiationEntries, AttachmentsOfOneSaveKeepTheirOrderWhenSavedOnAWholeSecond) {
+    // At UTC the zone is written "Z", which sorts after the fraction's point.
+    const char* savedZone = std::getenv("TZ");
+    const std::string restoreZone = savedZone ? savedZone : "";
+    ::setenv("TZ", "UTC", 1);
+    ::tzset();
+    const std::string id = collector("Midland");
+    entry(id, "scans", {{"1.txt", "", bytes("a"), {}}, {"2.txt", "", bytes("b"), {}}, {"3.txt", "", bytes("c"), {}}});
+    std::string names;
+    for (const auto& a : named(list(), "Midland").entries.at(0).attachments) names += a.name + " ";
+    EXPECT_EQ(names, "1.txt 2.txt 3.txt ");
+    savedZone ? ::setenv("TZ", restoreZone.c_str(), 1) : ::unsetenv("TZ");
+    ::tzset();
 }
 
 TEST_F(NegotiationEntries, UpdatingRemovesOnlyThisEntrysAttachmentsAndMovesTheCollectorUp) {

@@ -91,13 +91,16 @@ TEST(Timestamp, FractionDropsTrailingZeros) {
     EXPECT_EQ(rfc3339Nano(at(1772353800, 500000000)), "2026-03-01T08:30:00.5Z");
     EXPECT_EQ(rfc3339Nano(at(1772353800, 123456789)), "2026-03-01T08:30:00.123456789Z");
     EXPECT_EQ(rfc3339Nano(at(1772353800, 1000)), "2026-03-01T08:30:00.000001Z");
+    EXPECT_EQ(rfc3339NanoFixed(at(1772353800)), "2026-03-01T08:30:00.000000000Z");
+    EXPECT_EQ(rfc3339NanoFixed(at(1772353800, 1000)), "2026-03-01T08:30:00.000001000Z");
 }
 
 TEST(Dates, ParseAndFormatRoundTripAndRejectImpossibleDates) {
     using namespace std::chrono;
     EXPECT_EQ(formatDate(year{2024} / February / 29), "2024-02-29");
     EXPECT_EQ(parseDate("2024-02-29"), year{2024} / February / 29);
-    for (const char* bad : {"2023-02-29", "2024-13-01", "2024-00-10", "2024-1-01", "2024-01-01x", "", "abcd-ef-gh"}) {
+    for (const char* bad : {"2023-02-29", "2024-13-01", "2024-00-10", "2024-1-01", "2024-01-01x", "", "abcd-ef-gh",
+                            "-001-01-01", "0000-01-01", "+202-01-01", "2024-+1-01", "2024-01--1"}) {
         EXPECT_FALSE(parseDate(bad).has_value()) << bad;
     }
 }

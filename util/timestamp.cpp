@@ -39,6 +39,12 @@ std::string rfc3339Nano(Clock::time_point when) {
     return formatLocal(when, fraction);
 }
 
+std::string rfc3339NanoFixed(Clock::time_point when) {
+    auto whole = std::chrono::floor<std::chrono::seconds>(when);
+    auto nanos = std::chrono::duration_cast<std::chrono::nanoseconds>(when - whole).count();
+    return formatLocal(when, fmt::format(".{:09}", nanos));
+}
+
 std::chrono::year_month_day localDate(Clock::time_point when) {
     std::time_t seconds = Clock::to_time_t(std::chrono::floor<std::chrono::seconds>(when));
     std::tm local{};
@@ -55,6 +61,10 @@ std::string formatDate(std::chrono::year_month_day date) {
 
 std::optional<std::chrono::year_month_day> parseDate(std::string_view text) {
     if (text.size() != 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
+    // Digits only: from_chars would read a sign, so "-001" or "+1" must not reach it.
+    for (std::size_t i : {0, 1, 2, 3, 5, 6, 8, 9}) {
+        if (text[i] < '0' || text[i] > '9') return std::nullopt;
+    }
     auto number = [&](std::size_t from, std::size_t length) -> std::optional<int> {
         int value = 0;
         auto piece = text.substr(from, length);
@@ -63,7 +73,7 @@ std::optional<std::chrono::year_month_day> parseDate(std::string_view text) {
         return value;
     };
     auto y = number(0, 4), m = number(5, 2), d = number(8, 2);
-    if (!y || !m || !d || *m < 1 || *d < 1) return std::nullopt;
+    if (!y || !m || !d || *y < 1 || *m < 1 || *d < 1) return std::nullopt;
     std::chrono::year_month_day date{std::chrono::year{*y}, std::chrono::month{static_cast<unsigned>(*m)},
                                      std::chrono::day{static_cast<unsigned>(*d)}};
     if (!date.ok()) return std::nullopt;

@@ -16,6 +16,10 @@ std::string rfc3339Seconds(Clock::time_point when);
 // Up to nine fractional digits, trailing zeros (and a bare point) dropped.
 std::string rfc3339Nano(Clock::time_point when);
 
+// Always nine fractional digits, so texts written in one zone sort as their
+// moments do: with digits dropped, "…:00Z" would sort after "…:00.000001Z".
+std::string rfc3339NanoFixed(Clock::time_point when);
+
 // The local calendar date of a moment.
 std::chrono::year_month_day localDate(Clock::time_point when);
 

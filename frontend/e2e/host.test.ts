@@ -105,16 +105,18 @@ describe("fenrow --serve", () => {
     expect(server.log()).not.toContain(server.token);
   });
 
-  it("refuses a body above its 32 MiB limit", async () => {
-    const oversized = `["${"A".repeat(33 * 1024 * 1024)}"]`;
-    const response = await server.request({
-      method: "POST",
-      path: "/api/SetCurrency",
-      headers: { Host: `127.0.0.1:${server.port}`, Authorization: `Bearer ${server.token}` },
-      body: oversized,
-    });
-    expect(response.status).toBe(413);
-    expect(JSON.parse(response.body).error).toMatch(/larger than 32 MiB/);
+  it("refuses a body above its call's own limit, or of no stated length, without keeping it", async () => {
+    const headers = { Host: `127.0.0.1:${server.port}`, Authorization: `Bearer ${server.token}` };
+    const cases: Array<{ path: string; body: string; extra: Record<string, string>; status: number; error: RegExp }> = [
+      { path: "/api/SetCurrency", body: `["${"A".repeat(1024 * 1024)}"]`, extra: {}, status: 413, error: /larger than 1 MiB/ },
+      { path: "/api/SaveSignature", body: `["${"A".repeat(33 * 1024 * 1024)}"]`, extra: {}, status: 413, error: /larger than 32 MiB/ },
+      { path: "/api/SetCurrency", body: '["EUR"]', extra: { "Transfer-Encoding": "chunked" }, status: 411, error: /say how large/ },
+    ];
+    for (const { path: requestPath, body, extra, status, error } of cases) {
+      const response = await server.request({ method: "POST", path: requestPath, headers: { ...headers, ...extra }, body });
+      expect(response.status, requestPath).toBe(status);
+      expect(JSON.parse(response.body).error, requestPath).toMatch(error);
+    }
   });
 
   it("serves the page and the host script with protective headers", async () => {

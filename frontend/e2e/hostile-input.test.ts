@@ -9,7 +9,7 @@ import type { AddressInfo } from "node:net";
 import type { Browser, Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { launchBrowser, startServer, type FenrowServer } from "./harness";
-import { emptyHousehold, showPage } from "./record-pages";
+import { emptyHousehold, rowOf, showPage } from "./record-pages";
 
 // Markup that would show up as elements, an image error or a dialog if any
 // page put it into HTML instead of text.
@@ -235,5 +235,33 @@ describe("markup in the household's own text", () => {
     expect(((await server.call("GetExpenses")) as Array<{ name: string }>).map((e) => e.name)).toContain(typed);
     expect(await page.locator("#exp-table").innerText()).toContain(typed);
     await expectShownAsText("#exp-table");
+  });
+
+  it("keeps a right-to-left override inside the name it was typed in", async () => {
+    const name = "invoice\u202Egpj.exe";
+    await showPage(page, "expenses");
+    await page.click("#exp-btn-add");
+    await page.waitForSelector("#exp-modal[open]");
+    await page.fill("#exp-name", name);
+    await page.fill("#exp-amount", "9");
+    await page.fill("#exp-due-day", "4");
+    await page.click("#exp-btn-submit");
+    await page.waitForSelector("#exp-modal", { state: "hidden" });
+
+    await rowOf(page, "exp-table", "invoice").locator("text=Delete").click();
+    await page.waitForSelector("#confirm-modal[open]");
+    expect(await page.textContent("#confirm-msg")).toBe(`Delete "${name}"? This cannot be undone.`);
+    // The words after the name stay on its right: the override ends with the name.
+    const placed = await page.$eval("#confirm-msg", (message) => {
+      const quoted = message.querySelector("bdi");
+      if (!quoted?.nextSibling) return null;
+      const after = document.createRange();
+      after.selectNodeContents(quoted.nextSibling);
+      return { nameRight: quoted.getBoundingClientRect().right, afterLeft: after.getClientRects()[0].left };
+    });
+    expect(placed).not.toBeNull();
+    expect(placed!.afterLeft).toBeGreaterThanOrEqual(placed!.nameRight - 1);
+    await page.click("#confirm-no");
+    expect(problems).toEqual([]);
   });
 });

@@ -49,22 +49,28 @@ describe("fenrow --serve with misbehaving local clients", () => {
     await server?.stop();
   });
 
-  it("answers the page within a second while 64 sockets trickle their headers", async () => {
-    const sockets = await Promise.all(Array.from({ length: 64 }, () => openStalledRequest(server.port)));
-    // One byte a second keeps every socket inside the read timeout, so each
-    // holds a worker for as long as it keeps trickling.
-    const trickle = setInterval(() => sockets.forEach((socket) => socket.write("x")), 1000);
+  it("answers the page within a second while 512 sockets trickle their headers, and ends them on time", async () => {
+    const since = performance.now();
+    const sockets = await Promise.all(Array.from({ length: 512 }, () => openStalledRequest(server.port)));
+    // The server resets them: that is the point, not a failure.
+    sockets.forEach((socket) => socket.on("error", () => {}));
+    const closed = sockets.map((socket) => closedAfter(socket, since));
+    // One byte every 1.5 s keeps every socket inside the read timeout, which
+    // counts per read: only the request's whole deadline ends them.
+    const trickle = setInterval(() => sockets.forEach((socket) => socket.writable && socket.write("x")), 1500);
     try {
-      await new Promise((resolve) => setTimeout(resolve, 1500));
+      await new Promise((resolve) => setTimeout(resolve, 2000));
       const started = performance.now();
       const expenses = await page.evaluate(() => window.fenrowBridge.call("GetExpenses", []));
       expect(Array.isArray(expenses)).toBe(true);
       expect(performance.now() - started).toBeLessThan(1000);
+      const closedAt = await Promise.all(closed);
+      expect(Math.max(...closedAt)).toBeLessThan(9000);
     } finally {
       clearInterval(trickle);
       sockets.forEach((socket) => socket.destroy());
     }
-  });
+  }, 30_000);
 
   it("drops connections that go silent, idle or in the middle of their headers", async () => {
     const since = performance.now();

@@ -5,7 +5,7 @@
 // independent reader (zbarimg), the sender's controls, its stored options,
 // and the receiver's camera failure.
 import { execFile } from "node:child_process";
-import { createHash } from "node:crypto";
+import { createHash, randomBytes } from "node:crypto";
 import { mkdtemp, readFile, readdir, rm, writeFile } from "node:fs/promises";
 import os from "node:os";
 import path from "node:path";
@@ -330,4 +330,40 @@ describe("A received database that attacks its reader", () => {
     expect(await readdir(path.join(server.configHome, "Fenrow", "received"))).toEqual([]);
     expect(((await server.call("GetExpenses")) as unknown[]).length).toBe(14);
   });
+});
+
+describe("browser mode carrying files", () => {
+  let server: FenrowServer;
+  const MiB = 1024 * 1024;
+
+  beforeAll(async () => {
+    server = await startServer();
+  });
+
+  afterAll(async () => {
+    await server?.stop();
+  });
+
+  it("saves an entry with two 15 MiB files and imports a package above 32 MiB, while other calls keep 1 MiB", async () => {
+    const [collector] = (await server.call("SaveNegotiation", [{ collector: "Midland" }])) as Array<{ id: string }>;
+    // Random content, so the package cannot shrink below the files' size.
+    const scans = [1, 2].map((n) => ({ name: `scan-${n}.pdf`, mime: "application/pdf", data: randomBytes(15 * MiB).toString("base64") }));
+    const saved = (await server.call("SaveNegotiationEntry", [
+      { negotiationId: collector.id, date: "2026-01-05", direction: "them", channel: "letter", summary: "Statements" },
+      scans,
+      [],
+    ])) as Array<{ entries: Array<{ attachments: Array<{ name: string; size: number }> }> }>;
+    expect(saved[0].entries[0].attachments.map(({ name, size }) => [name, size])).toEqual([
+      ["scan-1.pdf", 15 * MiB],
+      ["scan-2.pdf", 15 * MiB],
+    ]);
+
+    const payload = (await server.call("PrepareTransfer")) as { data: string };
+    expect(payload.data.length).toBeGreaterThan(32 * MiB);
+    const imported = (await server.call("ImportTransfer", [payload.data])) as { origin: string; sizeBytes: number };
+    expect(imported.origin).toMatch(/^Received from /);
+    expect(imported.sizeBytes).toBeGreaterThan(30 * MiB);
+
+    await expect(server.call("SetStatementDismissed", ["x".repeat(MiB)])).rejects.toThrow("the request is larger than 1 MiB");
+  }, 120_000);
 });

@@ -9,7 +9,10 @@
 #include <atomic>
 #include <chrono>
 #include <ctime>
+#include <cstdint>
 #include <cstdio>
+#include <optional>
+#include <string>
 #include <thread>
 
 #include <fmt/format.h>
@@ -18,6 +21,7 @@
 #include "platform/hosts.hpp"
 #include "platform/http/access_token.hpp"
 #include "platform/http/api_reply.hpp"
+#include "platform/http/deadline_server.hpp"
 #include "platform/http/elastic_task_queue.hpp"
 #include "platform/http/host_script.hpp"
 #include "platform/http/request_guard.hpp"
@@ -30,18 +34,21 @@ namespace fenrow {
 namespace {
 
 // Every open connection holds a worker (see ElasticTaskQueue); workers are
-// started as connections need them, up to this many.
-constexpr std::size_t kMaxWorkerThreads = 256;
+// started as connections need them, up to this many. Sleeping workers cost
+// little, and hundreds of sockets held open by other local programs must
+// still leave workers for the page.
+constexpr std::size_t kMaxWorkerThreads = 1024;
 // A connection that sends nothing for this long in the middle of a request
-// (its headers, say) is dropped, so a stalled or trickling client lets its
-// worker go. Requests come from this computer, where a pause this long only
-// happens on purpose.
+// (its headers, say) is dropped, so a stalled client lets its worker go.
+// Requests come from this computer, where a pause this long only happens on
+// purpose. A trickling client is ended by the request's whole deadline
+// (DeadlineServer).
 constexpr std::time_t kReadTimeoutSeconds = 2;
 // How long an idle keep-alive connection may wait for its next request.
 constexpr std::time_t kKeepAliveSeconds = 1;
-// The largest legitimate call carries a 20 MiB attachment in Base64 (about
-// 27 MiB) plus its entry.
-constexpr std::size_t kMaxRequestBytes = 32 * 1024 * 1024;
+constexpr std::size_t kMiB = 1024 * 1024;
+// Connections the system may complete ahead of the accepting thread.
+constexpr int kBacklogConnections = 1024;
 // How long a restarted process waits for its predecessor to release the port.
 constexpr auto kPortHandoverLimit = std::chrono::seconds(10);
 
@@ -75,18 +82,61 @@ void setPageHeaders(httplib::Response& response) {
     response.set_header("Cache-Control", "no-cache");
 }
 
-// Answers requests that fail the request guard before their body is read.
+// Answers a request before its body is read; the connection cannot be reused.
+httplib::Server::HandlerResponse refuseUnread(httplib::Response& response, int status, const std::string& message) {
+    response.status = status;
+    response.set_header("Connection", "close");
+    response.set_header("Cache-Control", "no-store");
+    response.set_content(errorBody(message), kJson);
+    return httplib::Server::HandlerResponse::Handled;
+}
+
+std::uint64_t contentLength(const httplib::Request& request) {
+    return request.get_header_value<std::uint64_t>("Content-Length");
+}
+
+// A bridge call's body is its argument text, held to the operation's own
+// limit: the calls that carry files take far more than the rest. The length
+// must be declared (a page's fetch always does), so a call that is too large
+// is refused before any of it is read.
+std::optional<std::string> refuseBridgeBody(const httplib::Request& request, int& status) {
+    const std::string operation = request.path.substr(std::string_view("/api/").size());
+    const std::size_t limit = App::bridge().argumentLimit(operation);
+    if (!request.has_header("Content-Length")) {
+        status = 411;
+        return std::string("the request must say how large it is");
+    }
+    if (contentLength(request) > limit) {
+        // Read past it, up to what any call may send: the page then sees why.
+        if (contentLength(request) <= App::bridge().largestArgumentLimit()) {
+            DeadlineServer::discardBody(contentLength(request));
+        }
+        status = 413;
+        return fmt::format("the request is larger than {} MiB", limit / kMiB);
+    }
+    DeadlineServer::allowBody(contentLength(request));
+    return std::nullopt;
+}
+
+// Answers requests that fail the request guard, or whose body is too large,
+// before their body is read.
 void refuseStrangers(httplib::Server& server, const ServerIdentity& identity) {
     server.set_pre_routing_handler([&identity](const httplib::Request& request, httplib::Response& response) {
         auto refused = refuseRequest(guardedHeaders(request), identity, isApiPath(request.path));
-        if (!refused) return httplib::Server::HandlerResponse::Unhandled;
-        logf("serve: refused {} {:?} with {}: {}", request.method, request.path, refused->status, refused->reason);
-        response.status = refused->status;
-        // The body may not have been read; the connection cannot be reused.
-        response.set_header("Connection", "close");
-        response.set_header("Cache-Control", "no-store");
-        response.set_content(errorBody(refused->status == 401 ? "missing or wrong access token" : "forbidden"), kJson);
-        return httplib::Server::HandlerResponse::Handled;
+        if (refused) {
+            logf("serve: refused {} {:?} with {}: {}", request.method, request.path, refused->status,
+                 refused->reason);
+            return refuseUnread(response, refused->status,
+                                refused->status == 401 ? "missing or wrong access token" : "forbidden");
+        }
+        int status = 0;
+        if (isApiPath(request.path) && request.method == "POST") {
+            if (auto tooLarge = refuseBridgeBody(request, status)) {
+                logf("serve: refused {} {:?} with {}: {}", request.method, request.path, status, *tooLarge);
+                return refuseUnread(response, status, *tooLarge);
+            }
+        }
+        return httplib::Server::HandlerResponse::Unhandled;
     });
 }
 
@@ -96,7 +146,7 @@ void explainErrors(httplib::Server& server) {
         if (!response.body.empty()) return;
         std::string message = "not found";
         if (response.status == 413) {
-            message = fmt::format("the request is larger than {} MiB", kMaxRequestBytes / (1024 * 1024));
+            message = fmt::format("the request is larger than {} MiB", App::bridge().largestArgumentLimit() / kMiB);
             logf("serve: refused {} {:?} with 413: body too large", request.method, request.path);
         } else if (response.status == 400) {
             message = "the request could not be read";
@@ -108,10 +158,30 @@ void explainErrors(httplib::Server& server) {
     });
 }
 
+// The body is read into one text of its declared size (the library's own
+// reading grows its text step by step, copying as it goes) and handed to the
+// bridge, which lets it go once parsed.
+// Nothing when the body did not arrive whole (its time ran out, say).
+std::optional<std::string> readBody(const httplib::Request& request, const httplib::ContentReader& reader) {
+    std::string body;
+    body.reserve(contentLength(request));
+    bool whole = reader([&body](const char* data, std::size_t length) {
+        body.append(data, length);
+        return true;
+    });
+    if (!whole || body.size() != contentLength(request)) return std::nullopt;
+    return body;
+}
+
 void serveBridge(httplib::Server& server, App& app) {
-    server.Post(R"(/api/([A-Za-z][A-Za-z0-9_]*))", [&app](const httplib::Request& request,
-                                                         httplib::Response& response) {
-        ApiReply reply = apiReplyFor(app.call(request.matches[1].str(), request.body));
+    server.Post(R"(/api/([A-Za-z][A-Za-z0-9_]*))", [&app](const httplib::Request& request, httplib::Response& response,
+                                                         const httplib::ContentReader& reader) {
+        auto body = readBody(request, reader);
+        if (!body) {
+            (void)refuseUnread(response, 400, "the request could not be read");
+            return;
+        }
+        ApiReply reply = apiReplyFor(app.callOwning(request.matches[1].str(), std::move(*body)));
         response.status = reply.status;
         response.set_header("Cache-Control", "no-store");
         response.set_content(reply.body, kJson);
@@ -137,7 +207,7 @@ void servePage(httplib::Server& server) {
 
 void configure(httplib::Server& server) {
     server.new_task_queue = [] { return new ElasticTaskQueue(kMaxWorkerThreads); };
-    server.set_payload_max_length(kMaxRequestBytes);
+    server.set_payload_max_length(App::bridge().largestArgumentLimit());
     server.set_read_timeout(kReadTimeoutSeconds, 0);
     server.set_keep_alive_timeout(kKeepAliveSeconds);  // idle connections hold workers, and delay stopping
     server.set_tcp_nodelay(true);
@@ -193,7 +263,7 @@ int runServeHost(App& app, const ServeOptions& options) {
         token = *fresh;
     }
 
-    httplib::Server server;
+    DeadlineServer server;
     configure(server);
     // A token given by the caller means this process continues a restarted one.
     int port = bindLoopback(server, options.port, !options.token.empty());
@@ -201,6 +271,7 @@ int runServeHost(App& app, const ServeOptions& options) {
         return reportError(options.port ? fmt::format("cannot listen on 127.0.0.1:{} (is the port in use?)", options.port)
                                         : std::string("cannot listen on 127.0.0.1"));
     }
+    server.widenBacklog(kBacklogConnections);
     ServerIdentity identity{port, token};
     refuseStrangers(server, identity);
     explainErrors(server);

@@ -4,7 +4,7 @@
 // default. The transfer buttons belong to the QR stream dialogs, which call
 // reloadDatabaseList after an import.
 import { longDatabaseDate, shortDatabaseDate } from "../logic/database-dates";
-import { api, byId, confirmAction, confirmDelete, hideDialog, hostRuntime, showDialog, type PageModule } from "../shell";
+import { api, byId, confirmAction, confirmDelete, hideDialog, hostRuntime, isolate, setIsolatedText, showDialog, type PageModule } from "../shell";
 import type { DatabaseInfo } from "../types";
 import { attachReceiveDialog } from "./transfer/receive-dialog";
 import { attachSendDialog } from "./transfer/send-dialog";
@@ -22,7 +22,7 @@ function reason(error: unknown): string {
 
 function showResult(id: string, text: string, tone: Tone): void {
   const line = byId(id);
-  line.textContent = text;
+  setIsolatedText(line, text);
   line.dataset.tone = tone;
   line.hidden = false;
 }
@@ -162,7 +162,7 @@ export async function switchToDatabase(info: DatabaseInfo): Promise<void> {
 
 function askToSwitch(info: DatabaseInfo): void {
   confirmAction(
-    `Switch to "${info.name}"? Fenrow will reload with that database. Nothing is deleted or overwritten.`,
+    `Switch to "${isolate(info.name)}"? Fenrow will reload with that database. Nothing is deleted or overwritten.`,
     "Switch",
     () => switchToDatabase(info),
   );
@@ -172,7 +172,7 @@ function askToDelete(info: DatabaseInfo): void {
   confirmDelete(info.name, async () => {
     try {
       await api.databases.remove(info.path);
-      showResult("db-list-result", `Deleted "${info.name}".`, "success");
+      showResult("db-list-result", `Deleted "${isolate(info.name)}".`, "success");
     } catch (error) {
       showResult("db-list-result", `Could not delete: ${reason(error)}`, "error");
     }

@@ -3,7 +3,7 @@
 // with a switch that pauses or resumes it. Drawn from the records in memory;
 // the arithmetic lives in health-figures.ts.
 import { applyRecordChange, badge, element, span, statusSwitch } from "../records";
-import { api, byId, formatMoney, formatMoneyWhole, navigateTo, recurrenceInfo, state, type PageModule } from "../shell";
+import { api, byId, formatMoney, formatMoneyWhole, isolate, navigateTo, recurrenceInfo, setIsolatedText, state, type PageModule } from "../shell";
 import {
   allocation,
   columnSummary,
@@ -128,7 +128,7 @@ const rowKey = (row: SplitRow) => `${row.kind}:${row.id}`;
 /** Pauses or resumes a row's record and keeps the keyboard on its switch, which the redraw has replaced. */
 async function toggleRow(row: SplitRow): Promise<void> {
   const changed = await toggleRecord(row);
-  byId("health-split-error").textContent = changed ? "" : `Couldn't ${row.active ? "pause" : "resume"} ${row.name}. Please try again.`;
+  setIsolatedText(byId("health-split-error"), changed ? "" : `Couldn't ${row.active ? "pause" : "resume"} ${isolate(row.name)}. Please try again.`);
   document.querySelector<HTMLElement>(`#health-split [data-row="${CSS.escape(rowKey(row))}"]`)?.focus();
 }
 

@@ -1,7 +1,8 @@
 // The shared confirm dialog, the busy overlay, and opening and closing the
 // page's dialogs (native <dialog> elements, so focus stays inside them while
 // open and returns to where it was when they close).
-import { afterTwoFrames, byId, maybeById } from "./dom";
+import { isolate } from "../logic/html";
+import { afterTwoFrames, byId, maybeById, setIsolatedText } from "./dom";
 import { focusRowSpot, rowSpotOf, type RowSpot } from "./focus-return";
 
 /** Every dialog Escape closes; pages add theirs to the markup under these ids. */
@@ -52,7 +53,7 @@ let askedFrom: RowSpot | null = null;
  */
 export function confirmAction(message: string, label: string, action: ConfirmedAction): void {
   byId("confirm-title").textContent = /^\w+$/.test(label) ? `Confirm ${label}` : "Please Confirm";
-  byId("confirm-msg").textContent = message;
+  setIsolatedText(byId("confirm-msg"), message);
   const yes = byId("confirm-yes");
   const destructive = /^(Delete|Remove)\b/.test(label);
   yes.textContent = label;
@@ -67,7 +68,7 @@ export function confirmAction(message: string, label: string, action: ConfirmedA
 
 /** Asks before deleting the named record. */
 export function confirmDelete(name: string, action: ConfirmedAction): void {
-  confirmAction(`Delete "${name}"? This cannot be undone.`, "Delete", action);
+  confirmAction(`Delete "${isolate(name)}"? This cannot be undone.`, "Delete", action);
 }
 
 function dismissConfirm(): void {

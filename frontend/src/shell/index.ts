@@ -4,7 +4,7 @@
 // here rather than from the modules behind it.
 export { api, callBackend, hasBackend } from "../backend/facade";
 export { hostRuntime } from "../backend/host";
-export { escapeHtml } from "../logic/html";
+export { escapeHtml, isolate } from "../logic/html";
 export { CURRENCIES } from "../logic/money";
 export { monthlyEquivalent, recurrenceInfo } from "../logic/recurrence";
 export {
@@ -19,7 +19,7 @@ export {
 } from "../logic/dates";
 export { cardMonthlyPayment, estimatedCardMinimum, loanLeftToPay, loanMonthlyPayment, loanRemainingPayments } from "../logic/debts";
 export { confirmAction, confirmDelete, hideDialog, onEscape, showDialog, withLoadingOverlay } from "./dialogs";
-export { byId, maybeById } from "./dom";
+export { byId, maybeById, setIsolatedText } from "./dom";
 export { onFindKey } from "./global-events";
 export { failureReason, showNotice } from "./notice";
 export { keepingRowFocus, noteRowSpot, returnToRowSpot } from "./focus-return";

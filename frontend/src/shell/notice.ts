@@ -3,6 +3,8 @@
 // back, a row that was not deleted), and the reason a backend call failed in
 // words a household understands.
 
+import { setIsolatedText } from "./dom";
+
 const NOTICE_ID = "app-notice";
 const NOTICE_MS = 8000;
 let hideTimer: ReturnType<typeof setTimeout> | undefined;
@@ -25,7 +27,7 @@ export function showNotice(text: string): void {
     notice.setAttribute("role", "alert");
     document.body.append(notice);
   }
-  notice.textContent = text;
+  setIsolatedText(notice, text);
   notice.hidden = false;
   clearTimeout(hideTimer);
   hideTimer = setTimeout(() => {

@@ -2,7 +2,7 @@
 // name and amount, or a separator into an editor for its label; the period
 // buttons open a small form that adds a one-time expense or income. Enter
 // saves, Escape cancels; amounts are read with the shared money rule.
-import { amountFieldText, api, confirmAction, currencySymbol, localDecimals, readTypedAmount } from "../../shell";
+import { amountFieldText, api, confirmAction, currencySymbol, isolate, localDecimals, readTypedAmount } from "../../shell";
 import type { PlanData, PlanItem } from "../../types";
 import { dashboard, finishEditing, inOrder, runPlanOperation, showPlanError, storePlan } from "./plan-state";
 import { focusRow, invalidatePeriod, itemById } from "./view";
@@ -98,7 +98,7 @@ async function commit(what: string, call: () => Promise<PlanData>): Promise<void
 }
 
 function removeItem(item: PlanItem): void {
-  const message = item.kind === "separator" ? "Remove this separator?" : `Remove "${item.name}" from this period?`;
+  const message = item.kind === "separator" ? "Remove this separator?" : `Remove "${isolate(item.name)}" from this period?`;
   confirmAction(message, "Remove", () => commit("remove the item", () => api.plan.removeItem(item.id)));
 }
 

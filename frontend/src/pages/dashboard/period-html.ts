@@ -80,7 +80,7 @@ function expenseRow(item: PlanItem, context: PeriodContext): string {
   return (
     `<div class="${rowClasses("plan-row", item)}${late ? " is-late" : ""}" data-kind="expense" ${rowAttributes(item, "expense")}>` +
     `<input type="checkbox" class="plan-paid"${item.paid ? " checked" : ""} aria-label="${paidLabel}">` +
-    `<div class="plan-row-main"><div class="plan-row-line"><span class="plan-name">${name}:</span> ` +
+    `<div class="plan-row-main"><div class="plan-row-line"><span class="plan-name"><bdi>${name}</bdi>:</span> ` +
     `<span class="plan-amount">${escapeHtml(context.formatMoney(item.amount))}</span>${onceBadge(item)}</div>${sub}</div>` +
     `${disableSwitch(item)}</div>`
   );

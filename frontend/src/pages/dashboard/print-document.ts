@@ -70,7 +70,7 @@ function itemRow(item: PlanItem, withBox: boolean, money: (amount: number) => st
   const once = item.recurrence === "once" ? ' <span class="once">one-time</span>' : "";
   return (
     `<tr${classes ? ` class="${classes}"` : ""}><td class="c-box">${box}</td>` +
-    `<td class="c-name">${escapeHtml(item.name)}${once}</td>` +
+    `<td class="c-name"><bdi>${escapeHtml(item.name)}</bdi>${once}</td>` +
     `<td class="c-due">${escapeHtml(item.dueDate)}</td>` +
     `<td class="c-amt">${escapeHtml(money(item.amount))}</td></tr>`
   );

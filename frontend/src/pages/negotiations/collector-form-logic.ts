@@ -2,6 +2,7 @@
 // contact details to copy from another record of the same collector, the
 // record already kept for this collector and person, and the questions asked
 // before merging and deleting.
+import { isolate } from "../../logic/html";
 import type { AmountReading } from "../../logic/money";
 import type { Negotiation, NegotiationAccount } from "../../types";
 import { personName } from "./figures";
@@ -63,16 +64,16 @@ export function existingRecord(collector: string, person: string, records: reado
 }
 
 export function copiedContactHint(source: Negotiation): string {
-  return `Contact details copied from ${source.collector} for ${personName(source)}. Change them if they're different here.`;
+  return `Contact details copied from ${isolate(source.collector)} for ${isolate(personName(source))}. Change them if they're different here.`;
 }
 
 export function mergeQuestion(record: Negotiation, duplicates: readonly Negotiation[]): string {
   const which = duplicates.length === 1 ? "the other record" : `the ${duplicates.length} other records`;
-  return `Merge ${which} for ${record.collector} into this one? Accounts, history, attachments and letters move here, notes are added after this one's, and contact details fill in only where this one has none. This cannot be undone.`;
+  return `Merge ${which} for ${isolate(record.collector)} into this one? Accounts, history, attachments and letters move here, notes are added after this one's, and contact details fill in only where this one has none. This cannot be undone.`;
 }
 
 export function deleteQuestion(record: Negotiation): string {
-  const name = record.person ? `${record.collector} (for ${record.person})` : record.collector;
+  const name = record.person ? `${isolate(record.collector)} (for ${isolate(record.person)})` : isolate(record.collector);
   return `Delete ${name}, its accounts, its whole history and its letters? This cannot be undone.`;
 }
 

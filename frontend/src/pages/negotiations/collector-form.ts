@@ -1,7 +1,7 @@
 // The collector form: a new collector, or one edited with all its accounts,
 // optionally with an extra empty account row or with rows carried over from
 // a form the user started for a collector that was already kept.
-import { amountFieldText, api, byId, currencySymbol, localDecimals, readTypedAmount } from "../../shell";
+import { amountFieldText, api, byId, currencySymbol, localDecimals, readTypedAmount, setIsolatedText } from "../../shell";
 import { RecordDialog } from "../../records";
 import type { Negotiation, NegotiationAccount } from "../../types";
 import {
@@ -156,7 +156,7 @@ function copyContactDetails(): void {
   input("neg-email").value = source.email;
   input("neg-address").value = source.address;
   const hint = byId("neg-copied-hint");
-  hint.textContent = copiedContactHint(source);
+  setIsolatedText(hint, copiedContactHint(source));
   hint.hidden = false;
 }
 
@@ -167,7 +167,7 @@ function showDuplicateHint(): void {
   if (!existing) return;
   const link = el("button", { type: "button", class: "link-button", id: "neg-dup-link" }, "Add these accounts to it");
   link.addEventListener("click", () => carryRowsTo(existing));
-  fill(hint, `${existing.collector} is already here for ${personName(existing)}. `, link, " instead, so one letter can cover them all.");
+  fill(hint, el("bdi", {}, existing.collector), " is already here for ", el("bdi", {}, personName(existing)), ". ", link, " instead, so one letter can cover them all.");
 }
 
 /** Moves the typed accounts to the collector already kept: opens it and its form with them added. */

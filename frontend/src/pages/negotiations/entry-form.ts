@@ -1,7 +1,20 @@
 // The entry form: a letter, call, offer or note for the open collector, with
 // attachments from the file chooser, dropped files and pasted screenshots.
 // Pasting or dropping on an open collector starts a new entry with the files.
-import { amountFieldText, api, byId, formatMoney, hideDialog, noteRowSpot, paintCurrencySymbol, parseAmount, returnToRowSpot, showDialog } from "../../shell";
+import {
+  amountFieldText,
+  api,
+  byId,
+  formatMoney,
+  hideDialog,
+  isolate,
+  noteRowSpot,
+  paintCurrencySymbol,
+  parseAmount,
+  returnToRowSpot,
+  setIsolatedText,
+  showDialog,
+} from "../../shell";
 import type { Negotiation, NegotiationAttachment, NegotiationEntry } from "../../types";
 import { refreshDatabaseSize } from "../databases";
 import { formChip, readAttachment, type PendingAttachment } from "./attachments";
@@ -102,7 +115,7 @@ function drawChips(): void {
 
 function showAttachError(text: string): void {
   const line = field("neg-err-attach");
-  line.textContent = text;
+  setIsolatedText(line, text);
   line.hidden = !text;
 }
 
@@ -125,7 +138,7 @@ export function takeFiles(files: readonly File[], fromPaste: boolean): void {
           drawChips();
         },
         () => {
-          if (readFor === session) showAttachError(`${name} couldn't be read.`);
+          if (readFor === session) showAttachError(`${isolate(name)} couldn't be read.`);
         },
       ),
     );

@@ -18,8 +18,8 @@ describe("taking files in", () => {
   });
 
   it("refuses empty files and files over 20 MB, taking exactly 20 MB", () => {
-    expect(refusalOf("big.pdf", 20_971_521)).toBe("big.pdf is larger than 20 MB, so it wasn't added.");
-    expect(refusalOf("empty.txt", 0)).toBe("empty.txt is empty, so it wasn't added.");
+    expect(refusalOf("big.pdf", 20_971_521)).toBe("\u2068big.pdf\u2069 is larger than 20 MB, so it wasn't added.");
+    expect(refusalOf("empty.txt", 0)).toBe("\u2068empty.txt\u2069 is empty, so it wasn't added.");
     expect(refusalOf("max.bin", 20_971_520)).toBeNull();
   });
 

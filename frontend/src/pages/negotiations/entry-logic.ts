@@ -1,6 +1,7 @@
 // The entry form's rules apart from the DOM: which files are taken and under
 // what name, what a chip says about a file, how big a preview is drawn, the
 // hint under an offer, and the entry a submit sends.
+import { isolate } from "../../logic/html";
 import type { Negotiation, NegotiationEntry } from "../../types";
 import { claimedBasis, isoDay, offerPercent, type Money } from "./figures";
 
@@ -33,8 +34,8 @@ export function attachmentName(name: string, mime: string, fromPaste: boolean, n
 
 /** Why a file is not taken, or null when it is. */
 export function refusalOf(name: string, size: number): string | null {
-  if (size > ATTACHMENT_LIMIT) return `${name} is larger than 20 MB, so it wasn't added.`;
-  if (size === 0) return `${name} is empty, so it wasn't added.`;
+  if (size > ATTACHMENT_LIMIT) return `${isolate(name)} is larger than 20 MB, so it wasn't added.`;
+  if (size === 0) return `${isolate(name)} is empty, so it wasn't added.`;
   return null;
 }
 

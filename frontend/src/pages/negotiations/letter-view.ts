@@ -1,7 +1,7 @@
 // The letter library and one letter: the live preview of the page as it will
 // print, the field and account pickers, saving as the user types, printing,
 // copying the text, marking sent and back to draft, and deleting.
-import { api, byId, confirmAction, failureReason, formatMoney, hostRuntime, printInFrame } from "../../shell";
+import { api, byId, confirmAction, failureReason, formatMoney, hostRuntime, isolate, printInFrame } from "../../shell";
 import type { NegotiationLetter } from "../../types";
 import { letterCells } from "./detail-view";
 import { el, fill, stacked } from "./dom";
@@ -347,9 +347,9 @@ function reopenLetter(): void {
 }
 
 function deleteQuestionFor(letter: NegotiationLetter): string {
-  if (!letter.negotiationId) return `Delete “${letter.title}” from your letter library? Drafts already copied from it stay as they are.`;
-  if (letter.status === "sent") return `Delete the sent letter “${letter.title}”? Its entry in the history stays. This cannot be undone.`;
-  return `Delete the draft “${letter.title}”? This cannot be undone.`;
+  if (!letter.negotiationId) return `Delete “${isolate(letter.title)}” from your letter library? Drafts already copied from it stay as they are.`;
+  if (letter.status === "sent") return `Delete the sent letter “${isolate(letter.title)}”? Its entry in the history stays. This cannot be undone.`;
+  return `Delete the draft “${isolate(letter.title)}”? This cannot be undone.`;
 }
 
 function deleteLetter(): void {

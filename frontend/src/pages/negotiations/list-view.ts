@@ -56,7 +56,7 @@ function drawStats(filtered: Negotiation[], now: Date): void {
     const due = dueText(stats.next.entry.deadline, now);
     next.textContent = shortDate(stats.next.entry.deadline, now);
     if (due.className) next.classList.add(due.className);
-    nextSub.textContent = `${due.text} · ${stats.next.record.collector}`;
+    fill(nextSub, `${due.text} · `, el("bdi", {}, stats.next.record.collector));
   } else {
     next.textContent = "None";
     nextSub.textContent = "nothing coming up";

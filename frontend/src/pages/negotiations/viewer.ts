@@ -2,7 +2,7 @@
 // plain pictures (PNG, JPEG, GIF, WebP, BMP) are shown, as images; anything
 // else (PDF, HTML, SVG, XML, …) is never rendered in the page: the user opens
 // it in the default program or saves a copy.
-import { api, byId, failureReason, onEscape } from "../../shell";
+import { api, byId, failureReason, isolate, onEscape, setIsolatedText } from "../../shell";
 import type { NegotiationAttachment } from "../../types";
 import { el, fill, icon } from "./dom";
 import { isPreviewImage, kindText, sizeText } from "./entry-logic";
@@ -13,7 +13,7 @@ let returnFocus: HTMLElement | null = null;
 
 function setStatus(text: string, failed = false): void {
   const status = byId("neg-viewer-status");
-  status.textContent = text;
+  setIsolatedText(status, text);
   status.classList.toggle("neg-error-text", failed);
 }
 
@@ -75,7 +75,7 @@ async function saveCopy(): Promise<void> {
   const id = shownId;
   try {
     const path = await api.negotiations.saveAttachmentAs(id);
-    if (path && id === shownId) setStatus(`Saved to ${path}`);
+    if (path && id === shownId) setStatus(`Saved to ${isolate(path)}`);
   } catch (error) {
     if (id === shownId) setStatus(`Couldn't save it: ${failureReason(error)}`, true);
   }

@@ -3,7 +3,7 @@
 // ImportTransfer as a new database in the list; the user then switches to it
 // or keeps the current one.
 import { bytesToBase64 } from "../../logic/base64";
-import { api, byId, showDialog } from "../../shell";
+import { api, byId, isolate, setIsolatedText, showDialog } from "../../shell";
 import type { DatabaseInfo } from "../../types";
 import { reloadDatabaseList, switchToDatabase } from "../databases";
 import {
@@ -187,7 +187,7 @@ async function save(current: Session): Promise<void> {
   current.saved = saved;
   setStatus("Transfer complete.");
   const result = byId("tx-recv-result");
-  result.textContent = `Saved as "${saved.name}" (${saved.size}). Your current database was not changed. You can switch to it now or pick it from the database list later.`;
+  setIsolatedText(result, `Saved as "${isolate(saved.name)}" (${saved.size}). Your current database was not changed. You can switch to it now or pick it from the database list later.`);
   result.hidden = false;
   byId("tx-recv-switch").hidden = false;
   byId("tx-recv-keep").hidden = false;
