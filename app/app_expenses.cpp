@@ -1,9 +1,11 @@
-// App's expense and tag operations. Each change runs as one transaction and
+// App's expense and tag operations. Each change runs as one transaction,
+// together with carrying the expense's new state into the stored plan, and
 // answers with the fresh list; a failed write is logged, undoes the whole
 // change and answers an error. Without an open database every operation
 // answers an empty list and changes nothing.
 #include "app/app.hpp"
 #include "app/input_limits.hpp"
+#include "app/record_plan_sync.hpp"
 #include "records/expenses.hpp"
 #include "util/log.hpp"
 
@@ -12,6 +14,12 @@ namespace {
 
 std::vector<Expense> noExpenses() { return {}; }
 std::vector<Tag> noTags() { return {}; }
+
+// Runs the change and carries what it did to the expenses into the plan.
+template <class Change>
+std::vector<Expense> changeExpenses(Connection& db, Change&& change) {
+    return changeRecordsInPlan(db, [](Connection& c) { return readExpenses(c); }, std::forward<Change>(change));
+}
 
 }  // namespace
 
@@ -24,14 +32,15 @@ Result<std::vector<Expense>> App::AddExpense(std::string name, double amount, st
     if (auto refused = firstProblem({checkName(name), checkAmount("amount", amount)}); !refused) return fail(refused.error());
     return withChange(
         [&](Connection& db) {
-            auto id = insertExpense(db, name, amount, recurrence, dueDay, dueMonth);
-            if (!id) {
-                logf("AddExpense: {}", id.error());
-            } else {
-                // A failed link is noted on the connection and undoes the whole add.
-                (void)setExpenseTags(db, *id, tagIDs);
-            }
-            return readExpenses(db);
+            return changeExpenses(db, [&] {
+                auto id = insertExpense(db, name, amount, recurrence, dueDay, dueMonth);
+                if (!id) {
+                    logf("AddExpense: {}", id.error());
+                } else {
+                    // A failed link is noted on the connection and undoes the whole add.
+                    (void)setExpenseTags(db, *id, tagIDs);
+                }
+            });
         },
         noExpenses);
 }
@@ -41,12 +50,13 @@ Result<std::vector<Expense>> App::UpdateExpense(std::string id, std::string name
     if (auto refused = firstProblem({checkName(name), checkAmount("amount", amount)}); !refused) return fail(refused.error());
     return withChange(
         [&](Connection& db) {
-            if (auto updated = updateExpense(db, id, name, amount, recurrence, dueDay, dueMonth); !updated) {
-                logf("UpdateExpense: {}", updated.error());
-            } else {
-                (void)setExpenseTags(db, id, tagIDs);  // the row and its links are kept together or not at all
-            }
-            return readExpenses(db);
+            return changeExpenses(db, [&] {
+                if (auto updated = updateExpense(db, id, name, amount, recurrence, dueDay, dueMonth); !updated) {
+                    logf("UpdateExpense: {}", updated.error());
+                } else {
+                    (void)setExpenseTags(db, id, tagIDs);  // the row and its links are kept together or not at all
+                }
+            });
         },
         noExpenses);
 }
@@ -54,8 +64,9 @@ Result<std::vector<Expense>> App::UpdateExpense(std::string id, std::string name
 Result<std::vector<Expense>> App::SetDueDay(std::string id, int dueDay) {
     return withChange(
         [&](Connection& db) {
-            if (auto set = setExpenseDueDay(db, id, dueDay); !set) logf("SetDueDay: {}", set.error());
-            return readExpenses(db);
+            return changeExpenses(db, [&] {
+                if (auto set = setExpenseDueDay(db, id, dueDay); !set) logf("SetDueDay: {}", set.error());
+            });
         },
         noExpenses);
 }
@@ -63,10 +74,11 @@ Result<std::vector<Expense>> App::SetDueDay(std::string id, int dueDay) {
 Result<std::vector<Expense>> App::ToggleExpenseActive(std::string id) {
     return withChange(
         [&](Connection& db) {
-            if (auto toggled = toggleExpenseActive(db, id); !toggled) {
-                logf("ToggleExpenseActive: {}", toggled.error());
-            }
-            return readExpenses(db);
+            return changeExpenses(db, [&] {
+                if (auto toggled = toggleExpenseActive(db, id); !toggled) {
+                    logf("ToggleExpenseActive: {}", toggled.error());
+                }
+            });
         },
         noExpenses);
 }
@@ -74,8 +86,26 @@ Result<std::vector<Expense>> App::ToggleExpenseActive(std::string id) {
 Result<std::vector<Expense>> App::DeleteExpense(std::string id) {
     return withChange(
         [&](Connection& db) {
-            if (auto deleted = deleteExpense(db, id); !deleted) logf("DeleteExpense: {}", deleted.error());
-            return readExpenses(db);
+            return changeExpenses(db, [&] {
+                if (auto deleted = deleteExpense(db, id); !deleted) logf("DeleteExpense: {}", deleted.error());
+            });
+        },
+        noExpenses);
+}
+
+std::vector<std::string> App::GetExampleExpenseIDs() {
+    return withDatabase([](Connection& db) { return exampleExpenseIds(readExpenses(db)); },
+                        [] { return std::vector<std::string>{}; });
+}
+
+Result<std::vector<Expense>> App::RemoveExampleExpenses() {
+    return withChange(
+        [&](Connection& db) {
+            return changeExpenses(db, [&] {
+                for (const std::string& id : exampleExpenseIds(readExpenses(db))) {
+                    if (auto deleted = deleteExpense(db, id); !deleted) logf("RemoveExampleExpenses: {}", deleted.error());
+                }
+            });
         },
         noExpenses);
 }

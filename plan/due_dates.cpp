@@ -81,6 +81,10 @@ std::string actualDueDate(const PeriodDates& period, std::string_view recurrence
     return date ? dueDateText(*date) : std::string();
 }
 
+std::optional<Date> itemDueDay(const PeriodDates& period, std::string_view recurrence, int dueDay, int dueMonth) {
+    return dueDateIn(period, recurrence, dueDay, dueMonth);
+}
+
 std::string actualDueDate(const StoredPeriod& period, std::string_view recurrence, int dueDay, int dueMonth) {
     if (recurrence == "daily") return "Daily";
     auto dates = periodDates(period);

@@ -6,6 +6,7 @@
 // quarterly: one month of the cycle); 0 means not set.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,6 +19,10 @@ namespace fenrow {
 // period, its schedule has no date, or the period's dates do not parse.
 std::string actualDueDate(const StoredPeriod& period, std::string_view recurrence, int dueDay, int dueMonth);
 std::string actualDueDate(const PeriodDates& period, std::string_view recurrence, int dueDay, int dueMonth);
+
+// The first day in the period on which the item falls; nothing for daily
+// items and where actualDueDate is empty.
+std::optional<Date> itemDueDay(const PeriodDates& period, std::string_view recurrence, int dueDay, int dueMonth);
 
 // The date that orders the item among the others of the period starting at
 // periodStart: its next due date from there on. Undated monthly items sort

@@ -26,9 +26,10 @@ struct PlanItem {
     bool paid = false;
     bool disabled = false;
     std::string dueDate;  // where the item falls in its period, e.g. "Fri, Jan 2nd"; may be empty
+    std::string dueOn;    // the same day as YYYY-MM-DD, so the page can tell what is overdue; may be empty
 };
 FENROW_JSON_RECORD(PlanItem, id, kind, week, refId, name, recurrence, dueDay, dueMonth, sortOrder, amount, paid,
-                   disabled, dueDate)
+                   disabled, dueDate, dueOn)
 
 // One visible period. weekNum counts visible periods from 1; periodIdx is the
 // index every period operation takes.
@@ -39,8 +40,10 @@ struct WeekData {
     bool modified = false;
     std::vector<PlanItem> expenses;  // expenses and separators
     std::vector<PlanItem> income;
+    std::string start;  // first day, YYYY-MM-DD
+    std::string end;    // the day after the last, YYYY-MM-DD
 };
-FENROW_JSON_RECORD(WeekData, weekNum, periodIdx, label, modified, expenses, income)
+FENROW_JSON_RECORD(WeekData, weekNum, periodIdx, label, modified, expenses, income, start, end)
 
 struct PlanData {
     std::string id;

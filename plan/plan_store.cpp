@@ -32,7 +32,8 @@ VisibleWeeks visibleWeeks(const std::vector<StoredPeriod>& periods) {
     for (std::size_t i = 0; i < periods.size(); ++i) {
         if (periods[i].hidden()) continue;
         visible.weeks.push_back(WeekData{static_cast<int>(visible.weeks.size()) + 1, static_cast<int>(i),
-                                         periods[i].label, periods[i].modified, {}, {}});
+                                         periods[i].label, periods[i].modified, {}, {}, periods[i].start,
+                                         periods[i].end});
     }
     visible.weekOfPeriod.assign(periods.size(), -1);
     visible.dates.resize(periods.size());
@@ -73,6 +74,7 @@ Result<void> readItemsInto(Connection& db, const std::string& planId, VisibleWee
                       {}};
         if (const auto& dates = visible.dates[static_cast<std::size_t>(week)]) {
             item.dueDate = actualDueDate(*dates, item.recurrence, item.dueDay, item.dueMonth);
+            if (auto day = itemDueDay(*dates, item.recurrence, item.dueDay, item.dueMonth)) item.dueOn = formatDate(*day);
         }
         WeekData& target = visible.weeks[static_cast<std::size_t>(shownIn)];
         (item.kind == "income" ? target.income : target.expenses).push_back(std::move(item));
@@ -86,12 +88,14 @@ struct ListedRow {
     std::optional<Date> expenseKey;  // none for separators
 };
 
-Result<std::vector<ListedRow>> readExpenseList(Connection& db, const std::string& planId, int periodIdx,
-                                               Date periodStart) {
-    auto query = db.prepare(
-        "SELECT id, kind, recurrence, due_day, due_month FROM plan_items"
-        " WHERE plan_id = ? AND week = ? AND kind IN ('expense', 'separator')"
-        " ORDER BY sort_order, amount DESC, rowid");
+Result<std::vector<ListedRow>> readItemList(Connection& db, const std::string& planId, int periodIdx,
+                                            Date periodStart, bool incomeList) {
+    auto query = db.prepare(incomeList ? "SELECT id, kind, recurrence, due_day, due_month FROM plan_items"
+                                         " WHERE plan_id = ? AND week = ? AND kind = 'income'"
+                                         " ORDER BY sort_order, amount DESC, rowid"
+                                       : "SELECT id, kind, recurrence, due_day, due_month FROM plan_items"
+                                         " WHERE plan_id = ? AND week = ? AND kind IN ('expense', 'separator')"
+                                         " ORDER BY sort_order, amount DESC, rowid");
     if (!query) return fail(query.error());
     query->bindAll(planId, periodIdx);
     std::vector<ListedRow> rows;
@@ -100,7 +104,7 @@ Result<std::vector<ListedRow>> readExpenseList(Connection& db, const std::string
         if (!row) return fail(row.error());
         if (!*row) return rows;
         ListedRow listed{query->text(0), std::nullopt};
-        if (query->text(1) == "expense") {
+        if (query->text(1) != "separator") {
             listed.expenseKey = effectiveSortKey(periodStart, query->text(2), static_cast<int>(query->integer(3)),
                                                  static_cast<int>(query->integer(4)));
         }
@@ -191,9 +195,19 @@ Result<void> insertPlanRowTx(Connection& db, const std::string& planId, const st
 
     const PlanItem item{newUuid(), "expense", periodIdx, refId, name, recurrence, dueDay, dueMonth, 0, amount,
                         false, false, {}};
-    auto rows = readExpenseList(db, planId, periodIdx, *start);
+    auto rows = readItemList(db, planId, periodIdx, *start, false);
     if (!rows) return fail(rows.error());
     return insertIntoExpenseList(db, planId, *rows, item, *start);
+}
+
+Result<void> insertPlanItemTx(Connection& db, const std::string& planId, const std::vector<StoredPeriod>& periods,
+                              PlanItem item) {
+    if (item.week < 0 || item.week >= static_cast<int>(periods.size())) return {};
+    const auto start = parseDate(periods[static_cast<std::size_t>(item.week)].start);
+    if (!start) return fail(fmt::format("period {} has no valid start", item.week));
+    auto rows = readItemList(db, planId, item.week, *start, item.kind == "income");
+    if (!rows) return fail(rows.error());
+    return insertIntoExpenseList(db, planId, *rows, std::move(item), *start);
 }
 
 void insertPlanRow(Connection& db, const std::string& planId, const std::vector<StoredPeriod>& periods,

@@ -71,6 +71,9 @@ export interface BackendOperations {
   SetDueDay(id: string, dueDay: number): Expense[];
   ToggleExpenseActive(id: string): Expense[];
   DeleteExpense(id: string): Expense[];
+  /** The starter expenses still exactly as a new database made them. */
+  GetExampleExpenseIDs(): string[];
+  RemoveExampleExpenses(): Expense[];
 
   // Tags
   GetTags(): Tag[];
@@ -164,6 +167,7 @@ export interface BackendOperations {
   RegeneratePeriod(periodIdx: number): PlanData;
   ExtendPlan(count: number): PlanData;
   ArchivePeriod(periodIdx: number): PlanData;
+  ArchiveEndedPeriods(): PlanData;
   DeletePeriod(periodIdx: number): PlanData;
 }
 

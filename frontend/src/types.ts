@@ -256,6 +256,8 @@ export interface PlanItem {
   disabled: boolean;
   /** Where the item falls in its period, e.g. "Fri, Jan 2nd"; may be empty. */
   dueDate: string;
+  /** The same day as YYYY-MM-DD; empty (or absent from older hosts) when the item has no date. */
+  dueOn?: string;
 }
 
 /** One visible period of the plan. */
@@ -269,6 +271,10 @@ export interface WeekData {
   /** Expenses and separators, in display order. */
   expenses: PlanItem[];
   income: PlanItem[];
+  /** First day, YYYY-MM-DD (absent from older hosts). */
+  start?: string;
+  /** The day after the last, YYYY-MM-DD. */
+  end?: string;
 }
 
 export interface PlanData {

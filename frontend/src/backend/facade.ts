@@ -64,6 +64,8 @@ export const api = {
     setDueDay: operation("SetDueDay"),
     toggleActive: operation("ToggleExpenseActive"),
     remove: operation("DeleteExpense"),
+    exampleIds: operation("GetExampleExpenseIDs"),
+    removeExamples: operation("RemoveExampleExpenses"),
   },
   income: {
     list: operation("GetIncome"),
@@ -153,6 +155,7 @@ export const api = {
     regeneratePeriod: operation("RegeneratePeriod"),
     extend: operation("ExtendPlan"),
     archivePeriod: operation("ArchivePeriod"),
+    archiveEnded: operation("ArchiveEndedPeriods"),
     deletePeriod: operation("DeletePeriod"),
   },
 };
