@@ -189,5 +189,18 @@ TEST_F(RecordSync, RecordOperationsCarryTheirChangeIntoThePlanInOneTransaction) 
     EXPECT_EQ(rowsOf(gym), (Rows{"0 Gym 4 25", "1 Gym 4 25", "2 Gym 4 25"}));
 }
 
+TEST_F(RecordSync, ArchivingEndedPeriodsHidesOnlyThoseThatHaveEnded) {
+    expense("Rent", 1200, "monthly", 1);
+    generate(4);  // Dec … Mar
+    withDb([&](Connection& db) { deletePeriod(db, 1); });
+    const PlanData plan = withDb([&](Connection& db) { return archiveEndedPeriods(db, localNoon(2027, 3, 1)); });
+    std::vector<int> shown;
+    for (const WeekData& week : plan.weeks) shown.push_back(week.periodIdx);
+    EXPECT_EQ(shown, (std::vector<int>{3}));
+    const auto periods = storedPeriods();
+    EXPECT_TRUE(periods[0].archived && periods[2].archived && !periods[3].archived);
+    EXPECT_TRUE(periods[1].deleted && !periods[1].archived);
+}
+
 }  // namespace
 }  // namespace fenrow
