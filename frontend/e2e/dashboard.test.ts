@@ -152,13 +152,14 @@ describe("without a plan", () => {
     expect(await expenseNames(FIRST)).toEqual(["Rent", "Fuel", "Groceries", "Car loan", "Electricity"]);
     expect(await textOf(page, `.plan-period[data-label="${FIRST}"] .plan-row >> nth=0`)).toContain("Rent: $1,450.00");
     expect(await summary(FIRST)).toEqual([
-      "Total Expenses $2,006.40", "Total Income $2,150.00", "Surplus $143.60", "Balance After $2,007.72",
+      "Total Expenses $2,006.40", "Total Income $2,150.00", "Surplus $143.60", "Balance After -$142.28",
     ]);
-    // 2,007.72 + 2,470 − 282.48
+    // From today, Dec 14: the bills of Dec 1–12 are unpaid and still to pay, the pay of Dec 1 is in the bank.
+    // −142.28 + 2,470 − 282.48
     expect(await summary(SECOND)).toEqual([
-      "Total Expenses $282.48", "Total Income $2,470.00", "Surplus $2,187.52", "Balance After $4,195.24",
+      "Total Expenses $282.48", "Total Income $2,470.00", "Surplus $2,187.52", "Balance After $2,045.24",
     ]);
-    expect(await textOf(page, "#dash-lowest")).toBe("Lowest balance $2,007.72 after Dec 1–14");
+    expect(await textOf(page, "#dash-lowest")).toBe("Lowest balance -$142.28 today (Rent) · back above zero on Dec 15");
     expect(await page.isVisible("#dash-extend-btn")).toBe(true);
     expect(await axeViolations(page, "#page-dashboard")).toEqual([]);
   });
@@ -190,7 +191,7 @@ describe("ticking and switching off", () => {
   it("switches an item off: struck through, out of the totals, and the period shows Modified", async () => {
     await row(FIRST, "Electricity").locator(".plan-disable").click();
     await expect.poll(() => summary(FIRST)).toEqual([
-      "Total Expenses $1,910.00", "Total Income $2,150.00", "Surplus $240.00", "Balance After $2,104.12",
+      "Total Expenses $1,910.00", "Total Income $2,150.00", "Surplus $240.00", "Balance After $1,459.12",
     ]);
     expect(await row(FIRST, "Electricity").getAttribute("class")).toContain("is-disabled");
     expect(await row(FIRST, "Electricity").locator(".plan-disable").getAttribute("title")).toBe("Re-enable");
@@ -202,10 +203,11 @@ describe("ticking and switching off", () => {
     const [checking] = (await server.call("GetBankAccounts")) as Array<{ id: string }>;
     await server.call("UpdateBankAccount", [checking.id, "Checking", -500]);
     await reloadDashboard();
-    expect(await summary(FIRST)).toContain("Balance After -$260.00");
+    // Groceries and the car loan are still unpaid: −500 − 140 − 265.
+    expect(await summary(FIRST)).toContain("Balance After -$905.00");
     expect(await period(FIRST).locator(".period-below-zero").textContent()).toBe("Below zero");
     expect(await period(SECOND).locator(".period-below-zero").count()).toBe(0);
-    expect(await textOf(page, "#dash-lowest")).toBe("Lowest balance -$260.00 after Dec 1–14");
+    expect(await textOf(page, "#dash-lowest")).toBe("Lowest balance -$905.00 today (Car loan) · back above zero on Dec 15");
     // Paid, switched-off and negative figures all keep their contrast.
     expect(await axeViolations(page, "#page-dashboard")).toEqual([]);
     await server.call("UpdateBankAccount", [checking.id, "Checking", 1864.12]);
@@ -427,7 +429,7 @@ describe("printing a period", () => {
     ]);
     expect(printed.lines).toEqual([
       "Available Balance (Bank Accounts) $1,864.12", "Total Expenses $2,006.40", "Total Income $2,150.00",
-      "Surplus $143.60", "Balance After $2,007.72",
+      "Surplus $143.60", "Balance After $1,307.72",
     ]);
   });
 });

@@ -137,7 +137,9 @@ export function forecast(weeks: readonly WeekData[], startingBalance: number, to
     const before = days.filter((entry) => entry.day < from);
     const entering = before.length > 0 ? before[before.length - 1].cents : startCents;
     const inside = days.filter((entry) => entry.day >= from && entry.day < week.end!);
-    if (entering < 0 || inside.some((entry) => entry.cents < 0)) belowZero.add(week.periodIdx);
+    // Balances are taken at the end of each day: the carried balance counts unless the first day moves it.
+    const carried = inside.length === 0 || inside[0].day !== from ? entering : 0;
+    if (carried < 0 || inside.some((entry) => entry.cents < 0)) belowZero.add(week.periodIdx);
   }
 
   return {
