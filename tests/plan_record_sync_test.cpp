@@ -89,10 +89,11 @@ TEST_F(RecordSync, AChangedExpenseReachesOnlyItemsStillAsTheRecordMadeThem) {
         expense("Rent", 1200, "monthly", 1);
         const std::string id = query("SELECT id FROM expenses WHERE name = 'Rent'");
         generate(8);  // Dec … Jul
+        const std::string paid = rowIn(id, 1), edited = rowIn(id, 2), moved = rowIn(id, 3);
         withDb([&](Connection& db) {
-            togglePlanItem(db, rowIn(id, 1));                 // paid
-            editPlanItem(db, rowIn(id, 2), "Rent", 1250);     // edited by hand
-            movePlanItem(db, rowIn(id, 3), 4);                // moved by hand from March to April
+            togglePlanItem(db, paid);
+            editPlanItem(db, edited, "Rent", 1250);  // edited by hand
+            movePlanItem(db, moved, 4);              // moved by hand from March to April
             archivePeriod(db, 6);
         });
         Expense before = rent;
@@ -110,7 +111,8 @@ TEST_F(RecordSync, AMovedDueDateTakesTheItemToItsNewPlaceAndAResumedRecordComesB
     expense("Rent", 1200, "monthly", 1);
     const std::string id = query("SELECT id FROM expenses WHERE name = 'Rent'");
     generate(4);
-    withDb([&](Connection& db) { togglePlanItem(db, rowIn(id, 2)); });
+    const std::string paid = rowIn(id, 2);
+    withDb([&](Connection& db) { togglePlanItem(db, paid); });
     const Expense rent{id, "Rent", 1200, "monthly", 1, 0, true, {}};
     Expense later = rent, paused = rent;
     later.dueDay = 20;
