@@ -7,6 +7,7 @@
 
 #include "app/config_files.hpp"
 #include "app/version.hpp"
+#include "databases/private_files.hpp"
 #include "negotiations/opened_attachments.hpp"
 #include "platform/folders.hpp"
 #include "platform/shell.hpp"
@@ -29,6 +30,7 @@ void App::startup(Shell* shell) {
     shell_ = shell;
     clearOpenedAttachments();
     auto opened = openDB();
+    tidyPrivateFiles(fenrowConfigDir());
     {
         std::lock_guard guard(startupErrorLock_);
         startupError_ = opened ? std::string() : opened.error();

@@ -68,6 +68,11 @@ public:
     // General settings.
     PaydaySettings GetPaydaySettings();
     Result<PaydaySettings> SavePaydaySettings(std::string frequency, int day1, int day2);
+    // The whole schedule at once, refused with a sentence when incomplete or impossible.
+    Result<PaydaySettings> SavePaySchedule(PaydaySettings settings);
+    // The next three paydays (YYYY-MM-DD, today included) the schedule would
+    // give, without storing it; refused like SavePaySchedule.
+    Result<std::vector<std::string>> PreviewPaySchedule(PaydaySettings settings);
     std::string GetCurrency();
     Result<std::string> SetCurrency(std::string code);
     ToolSettings GetToolSettings();
@@ -110,6 +115,8 @@ public:
     Result<std::vector<Expense>> UpdateExpense(std::string id, std::string name, double amount, std::string recurrence,
                                        int dueDay, int dueMonth, std::vector<std::string> tagIDs);
     Result<std::vector<Expense>> SetDueDay(std::string id, int dueDay);
+    // Sets or (with "") clears the day a biweekly expense's 14-day cycle runs from.
+    Result<std::vector<Expense>> SetExpenseAnchorDate(std::string id, std::string anchorDate);
     Result<std::vector<Expense>> ToggleExpenseActive(std::string id);
     Result<std::vector<Expense>> DeleteExpense(std::string id);
     // The expenses a new database starts with that are still as created.
@@ -127,6 +134,7 @@ public:
     Result<std::vector<Income>> UpdateIncome(std::string id, std::string name, double amount, std::string recurrence,
                                      int dueDay, int dueMonth);
     Result<std::vector<Income>> SetIncomeDueDay(std::string id, int dueDay);
+    Result<std::vector<Income>> SetIncomeAnchorDate(std::string id, std::string anchorDate);
     Result<std::vector<Income>> ToggleIncomeActive(std::string id);
     Result<std::vector<Income>> DeleteIncome(std::string id);
 

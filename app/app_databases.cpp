@@ -5,6 +5,7 @@
 #include "app/config_files.hpp"
 #include "app/version.hpp"
 #include "databases/database_paths.hpp"
+#include "databases/private_files.hpp"
 #include "databases/snapshot.hpp"
 #include "platform/folders.hpp"
 #include "platform/host_name.hpp"
@@ -42,6 +43,7 @@ Result<void> App::SwitchDatabase(std::string path) {
     if (!described->compatible) return fail("that database was created by a newer version of Fenrow");
 
     auto opened = openForSwitch(described->path);
+    if (!opened && isDatabaseInUse(opened.error())) return fail(opened.error());
     if (!opened) return fail("open database: " + opened.error());
     // Calls already running keep the previous database until they finish; it
     // closes when the last of them lets go of it.
@@ -66,7 +68,7 @@ std::string App::BackupDatabase() {
     auto target = shell->saveFileDialog(databaseDialog("Back Up Database", "fenrow-backup.db"));
     if (!target || target->empty()) return "";
     // Renaming the copy over the open file would leave the program writing to a deleted file.
-    if (samePath(*target, db->path())) {
+    if (samePath(*target, db->path()) || sameFile(*target, db->path())) {
         logf("BackupDatabase: {} is the database in use", *target);
         return "";
     }
@@ -92,8 +94,10 @@ std::string App::GetDBSize() {
 Result<TransferPayload> App::PrepareTransfer() {
     auto db = slot_.get();
     if (!db) return fail("database is not open");
+    auto folder = privateSnapshotFolder();
+    if (!folder) return fail("snapshot database: " + folder.error());
     TransferSender sender{hostName().value_or(""), programVersion(), currentSchemaVersion()};
-    return prepareTransfer(*db, sender, tempDir(), Clock::now());
+    return prepareTransfer(*db, sender, *folder, Clock::now());
 }
 
 Result<DatabaseInfo> App::ImportTransfer(std::string data) {

@@ -61,6 +61,16 @@ Result<std::vector<Expense>> App::UpdateExpense(std::string id, std::string name
         noExpenses);
 }
 
+Result<std::vector<Expense>> App::SetExpenseAnchorDate(std::string id, std::string anchorDate) {
+    if (auto refused = checkAnchorDate(anchorDate); !refused) return fail(refused.error());
+    return withChange(
+        [&](Connection& db) {
+            if (auto set = setExpenseAnchorDate(db, id, anchorDate); !set) logf("SetExpenseAnchorDate: {}", set.error());
+            return readExpenses(db);
+        },
+        noExpenses);
+}
+
 Result<std::vector<Expense>> App::SetDueDay(std::string id, int dueDay) {
     return withChange(
         [&](Connection& db) {

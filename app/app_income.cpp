@@ -50,6 +50,15 @@ Result<std::vector<Income>> App::UpdateIncome(std::string id, std::string name, 
         noIncome);
 }
 
+Result<std::vector<Income>> App::SetIncomeAnchorDate(std::string id, std::string anchorDate) {
+    if (auto refused = checkAnchorDate(anchorDate); !refused) return fail(refused.error());
+    return withChange(
+        [&](Connection& db) {
+            return changeIncome(db, "SetIncomeAnchorDate", [&] { return setIncomeAnchorDate(db, id, anchorDate); });
+        },
+        noIncome);
+}
+
 Result<std::vector<Income>> App::SetIncomeDueDay(std::string id, int dueDay) {
     return withChange(
         [&](Connection& db) {

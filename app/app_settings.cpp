@@ -1,6 +1,7 @@
 // App's general-settings operations: payday schedule, currency, tool
 // switches, tag visibility and the dismissed statement alert.
 #include "app/app.hpp"
+#include "plan/periods.hpp"
 #include "util/log.hpp"
 
 namespace fenrow {
@@ -25,6 +26,26 @@ Result<PaydaySettings> App::SavePaydaySettings(std::string frequency, int day1, 
             return readPaydaySettings(db);
         },
         [] { return PaydaySettings{}; });
+}
+
+Result<PaydaySettings> App::SavePaySchedule(PaydaySettings settings) {
+    if (auto problem = payScheduleProblem(settings)) return fail(*problem);
+    return withChange(
+        [&](Connection& db) -> Result<PaydaySettings> {
+            if (auto written = writePaySchedule(db, settings); !written) {
+                logf("SavePaySchedule: {}", written.error());
+                return fail(written.error());
+            }
+            return readPaydaySettings(db);
+        },
+        [] { return PaydaySettings{}; });
+}
+
+Result<std::vector<std::string>> App::PreviewPaySchedule(PaydaySettings settings) {
+    if (auto problem = payScheduleProblem(settings)) return fail(*problem);
+    std::vector<std::string> paydays;
+    for (Date payday : upcomingPaydays(settings, localDate(Clock::now()), 3)) paydays.push_back(formatDate(payday));
+    return paydays;
 }
 
 std::string App::GetCurrency() {

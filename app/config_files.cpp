@@ -95,14 +95,14 @@ WindowState loadWindowState() {
 
 void saveWindowState(int width, int height, bool maximized) {
     std::string folder = winConfigDir();
-    ::mkdir(folder.c_str(), 0755);
+    ::mkdir(folder.c_str(), 0700);
     nlohmann::ordered_json document = {{"width", width}, {"height", height}, {"maximized", maximized}};
     (void)writeFileAtomically(joinPath(folder, "window.json"), document.dump());
 }
 
 Result<void> writeFileAtomically(const std::string& path, const std::string& content) {
     std::string temporary = path + ".tmp-" + newUuid().substr(0, 8);
-    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) return fail(std::string("open ") + path + ": " + std::strerror(errno));
     auto written = writeAll(fd, content);
     if (written && ::fsync(fd) != 0) written = fail(std::strerror(errno));

@@ -36,7 +36,8 @@ WindowState loadWindowState();
 void saveWindowState(int width, int height, bool maximized);
 
 // Writes a whole file through a temporary sibling and a rename, so a crash
-// never leaves a half-written file behind. Mode 0644 (before the umask).
+// never leaves a half-written file behind. Mode 0600: only the user reads
+// what Fenrow keeps about a household.
 Result<void> writeFileAtomically(const std::string& path, const std::string& content);
 
 }  // namespace fenrow

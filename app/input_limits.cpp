@@ -1,5 +1,7 @@
 #include "app/input_limits.hpp"
 
+#include "util/timestamp.hpp"
+
 #include <cmath>
 
 #include <fmt/format.h>
@@ -38,6 +40,11 @@ Result<void> firstProblem(std::initializer_list<Result<void>> checks) {
         if (!check) return check;
     }
     return {};
+}
+
+Result<void> checkAnchorDate(std::string_view date) {
+    if (date.empty() || parseDate(date)) return {};
+    return fail("the date must be a real day written as YYYY-MM-DD");
 }
 
 }  // namespace fenrow

@@ -27,6 +27,9 @@ Result<void> checkFreeText(std::string_view label, std::string_view text);
 // A money figure (or rate): finite and at most 10^12 either side of zero.
 Result<void> checkAmount(std::string_view label, double value);
 
+// A date a record's cycle is counted from: empty, or a real YYYY-MM-DD day.
+Result<void> checkAnchorDate(std::string_view date);
+
 // The first failed check, or success when all passed.
 Result<void> firstProblem(std::initializer_list<Result<void>> checks);
 

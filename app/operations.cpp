@@ -32,6 +32,8 @@ const Bridge<App>& App::bridge() {
         // General settings
         FENROW_BIND(GetPaydaySettings);
         FENROW_BIND(SavePaydaySettings);
+        FENROW_BIND(SavePaySchedule);
+        FENROW_BIND(PreviewPaySchedule);
         FENROW_BIND(GetCurrency);
         FENROW_BIND(SetCurrency);
         FENROW_BIND(GetToolSettings);
@@ -63,6 +65,7 @@ const Bridge<App>& App::bridge() {
         FENROW_BIND(GetExpenses);
         FENROW_BIND(AddExpense);
         FENROW_BIND(UpdateExpense);
+        FENROW_BIND(SetExpenseAnchorDate);
         FENROW_BIND(SetDueDay);
         FENROW_BIND(ToggleExpenseActive);
         FENROW_BIND(DeleteExpense);
@@ -77,6 +80,7 @@ const Bridge<App>& App::bridge() {
         FENROW_BIND(AddIncome);
         FENROW_BIND(UpdateIncome);
         FENROW_BIND(SetIncomeDueDay);
+        FENROW_BIND(SetIncomeAnchorDate);
         FENROW_BIND(ToggleIncomeActive);
         FENROW_BIND(DeleteIncome);
         // Bank accounts

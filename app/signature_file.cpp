@@ -49,7 +49,7 @@ bool saveSignature(const std::string& dataUrl) {
         return false;
     }
     // With a database opened from elsewhere the folder may not exist yet.
-    ::mkdir(folder->c_str(), 0755);
+    ::mkdir(folder->c_str(), 0700);
     if (auto written = writeFileAtomically(joinPath(*folder, "signature.png"), *bytes); !written) {
         logf("SaveSignature write: {}", written.error());
         return false;

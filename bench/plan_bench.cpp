@@ -1,5 +1,5 @@
-// How long generating and reading back a two-year weekly plan takes for a
-// large household, next to the floor for the same work: inserting and reading
+// How long generating and reading back a four-year plan of fourteen-day
+// periods takes for a large household, next to the floor for the same work: inserting and reading
 // back as many rows in one transaction with plain prepared statements. Plan
 // and floor run alternately, each on its own database file in the temporary
 // folder, so that a busy machine slows both alike.

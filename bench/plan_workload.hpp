@@ -37,7 +37,10 @@ inline void keep(const T& value) {
 
 // 400 expenses across every recurrence (in place of a new file's samples),
 // 20 income, 40 cards with annual fees and 40 loans (half of them
-// buy-now-pay-later), paid weekly on Fridays.
+// buy-now-pay-later), paid every other Friday with weekend paydays moved to
+// Friday. Fourteen-day periods hold two of every weekly item, and half the
+// bi-weekly records count their own fourteen days from a date, so the plan
+// is made of occurrences throughout.
 inline void fillHousehold(Connection& db) {
     check(db.exec("DELETE FROM expenses").ok(), "clearing samples");
     const char* expenseRecurrences[] = {"weekly", "biweekly", "monthly", "quarterly", "yearly"};
@@ -46,8 +49,11 @@ inline void fillHousehold(Connection& db) {
         const bool weekday = recurrence == "weekly" || recurrence == "biweekly";
         const int dueDay = weekday ? 1 + i % 7 : i % 32;  // some monthly bills without a day
         const int dueMonth = recurrence == "quarterly" || recurrence == "yearly" ? 1 + i % 12 : 0;
-        check(insertExpense(db, "Expense " + std::to_string(i), 10.0 + i, recurrence, dueDay, dueMonth).ok(),
-              "adding an expense");
+        auto id = insertExpense(db, "Expense " + std::to_string(i), 10.0 + i, recurrence, dueDay, dueMonth);
+        check(id.ok(), "adding an expense");
+        if (recurrence == "biweekly" && i % 2) {
+            check(setExpenseAnchorDate(db, *id, "2026-12-" + std::to_string(14 + i % 7)).ok(), "anchoring an expense");
+        }
     }
     const char* incomeRecurrences[] = {"weekly", "biweekly", "monthly", "daily", "yearly"};
     for (int i = 0; i < 20; ++i) {
@@ -69,8 +75,7 @@ inline void fillHousehold(Connection& db) {
         check(insertLoan(db, loan).ok(), "adding a loan");
     }
     check(insertBankAccount(db, "Checking", 2500).ok(), "adding an account");
-    check(writeSetting(db, "payday_frequency", "weekly").ok() && writeSetting(db, "payday_day1", "5").ok() &&
-              writeSetting(db, "payday_day2", "0").ok(),
+    check(writePaySchedule(db, PaydaySettings{"fortnightly", 0, 0, "2026-12-11", "before-weekend"}).ok(),
           "saving the payday");
 }
 
@@ -81,7 +86,7 @@ inline std::size_t itemCount(const PlanData& plan) {
 }
 
 struct FloorRow {
-    std::string id, kind, refId, name, recurrence;
+    std::string id, kind, refId, name, recurrence, dueDate;
     std::int64_t week, dueDay, dueMonth, sortOrder, paid, disabled;
     double amount;
 };
@@ -91,25 +96,25 @@ inline void writeAndReadRows(Connection& db, const std::vector<FloorRow>& rows, 
     check(db.exec("BEGIN IMMEDIATE; DELETE FROM plan_items").ok(), "clearing rows");
     auto insert = db.prepare(
         "INSERT INTO plan_items (id, plan_id, week, kind, ref_id, name, recurrence, due_day, due_month,"
-        " sort_order, amount, paid, disabled) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        " sort_order, amount, paid, disabled, due_date) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     check(insert.ok(), "preparing the insert");
     for (const FloorRow& row : rows) {
         (void)insert->reset();
         insert->bindAll(row.id, planId, row.week, row.kind, row.refId, row.name, row.recurrence, row.dueDay,
-                        row.dueMonth, row.sortOrder, row.amount, row.paid, row.disabled);
+                        row.dueMonth, row.sortOrder, row.amount, row.paid, row.disabled, row.dueDate);
         check(insert->run().ok(), "inserting a row");
     }
     check(db.exec("COMMIT").ok(), "committing");
 
     auto select = db.prepare(
         "SELECT id, kind, week, ref_id, name, recurrence, due_day, due_month, sort_order, amount, paid,"
-        " disabled FROM plan_items WHERE plan_id = ? ORDER BY week, sort_order, amount DESC, rowid");
+        " disabled, due_date FROM plan_items WHERE plan_id = ? ORDER BY week, sort_order, amount DESC, rowid");
     check(select.ok(), "preparing the select");
     select->bindAll(planId);
     std::vector<FloorRow> readBack;
     while (*select->step()) {
         readBack.push_back(FloorRow{select->text(0), select->text(1), select->text(3), select->text(4),
-                                    select->text(5), select->integer(2), select->integer(6),
+                                    select->text(5), select->text(12), select->integer(2), select->integer(6),
                                     select->integer(7), select->integer(8), select->integer(10),
                                     select->integer(11), select->real(9)});
     }
@@ -123,7 +128,7 @@ inline std::vector<FloorRow> floorRows(std::size_t count) {
     rows.reserve(count);
     for (std::size_t i = 0; i < count; ++i) {
         rows.push_back(FloorRow{newUuid(), "expense", newUuid(), "Expense " + std::to_string(i % 400), "monthly",
-                                static_cast<std::int64_t>(i % kPeriods), 15, 0, static_cast<std::int64_t>(i / kPeriods),
+                                "2026-12-15", static_cast<std::int64_t>(i % kPeriods), 15, 0, static_cast<std::int64_t>(i / kPeriods),
                                 0, 0, 10.0 + static_cast<double>(i % 400)});
     }
     return rows;

@@ -1,20 +1,16 @@
 #include "databases/catalogue.hpp"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
-#include <cerrno>
-#include <charconv>
-#include <cstring>
 #include <filesystem>
 #include <map>
 #include <optional>
 
 #include "databases/database_paths.hpp"
 #include "platform/folders.hpp"
+#include "store/database_lock.hpp"
 #include "store/schema.hpp"
 #include "util/timestamp.hpp"
 
@@ -22,52 +18,49 @@ namespace fenrow {
 namespace {
 
 constexpr std::string_view kSqliteHeader{"SQLite format 3\0", 16};
-// Long enough to ride out a write in progress on the open database.
-constexpr int kReadBusyMillis = 2000;
+// A file from elsewhere gets this long to answer, whatever its schema asks
+// for; a Fenrow database answers in a few milliseconds.
+constexpr std::chrono::milliseconds kReadTimeLimit{1000};
+// Longer values in schema_meta are cut: none of those read here is near it.
+constexpr int kMetaValueLimit = 1000;
 
-Clock::time_point modificationTime(const struct stat& info) {
-    return Clock::time_point(std::chrono::seconds(info.st_mtim.tv_sec) + std::chrono::nanoseconds(info.st_mtim.tv_nsec));
+Clock::time_point modificationTime(const struct timespec& modified) {
+    return Clock::time_point(std::chrono::seconds(modified.tv_sec) + std::chrono::nanoseconds(modified.tv_nsec));
 }
 
-// Reads the first bytes of the file: true when it starts with the SQLite header.
-Result<bool> hasSqliteHeader(const std::string& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return fail("open " + path + ": " + std::strerror(errno));
-    std::array<char, 16> header{};
-    std::size_t got = 0;
-    while (got < header.size()) {
-        ssize_t n = ::read(fd, header.data() + got, header.size() - got);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        got += static_cast<std::size_t>(n);
-    }
-    ::close(fd);
-    return got == header.size() && std::string_view(header.data(), header.size()) == kSqliteHeader;
-}
+// What the catalogue reads from a file's schema_meta.
+struct FileMeta {
+    std::map<std::string, std::string> values;
+    // schema_meta is there but is no ordinary table: the file's version is unknown.
+    bool foreign = false;
+};
 
-// The key/value rows of schema_meta; none when the table cannot be read.
-std::map<std::string, std::string> readSchemaMeta(const std::string& path) {
-    std::map<std::string, std::string> meta;
-    auto db = Connection::openReadOnly(path, kReadBusyMillis);
+// The rows of schema_meta the description needs, read as untrusted. A file
+// whose schema_meta cannot be read at all (missing, locked, damaged) yields
+// none; unreadable rows are skipped.
+FileMeta readSchemaMeta(const std::string& path) {
+    FileMeta meta;
+    auto db = Connection::openUntrusted(path, false, kReadTimeLimit);
     if (!db) return meta;
-    auto rows = db->prepare("SELECT key, value FROM schema_meta");
+    auto present = db->prepare(
+        "SELECT 1 FROM sqlite_schema WHERE type IN ('table', 'view') AND name = 'schema_meta' COLLATE NOCASE");
+    if (!present) return meta;
+    if (auto row = present->step(); !row || !*row) return meta;
+    if (!schemaMetaIsTable(*db)) {
+        meta.foreign = true;
+        return meta;
+    }
+    auto rows = db->prepare(
+        "SELECT key, substr(value, 1, ?) FROM schema_meta WHERE key IN ('version', 'created_at', 'imported_from')");
     if (!rows) return meta;
+    rows->bindAll(kMetaValueLimit);
     while (true) {
         auto row = rows->step();
         if (!row || !*row) break;
         if (rows->isNull(0) || rows->isNull(1)) continue;
-        meta[rows->text(0)] = rows->text(1);
+        meta.values[rows->text(0)] = rows->text(1);
     }
     return meta;
-}
-
-int parseVersion(const std::string& text) {
-    int version = 0;
-    const char* begin = text.data();
-    if (!text.empty() && text.front() == '+') ++begin;
-    auto [end, error] = std::from_chars(begin, text.data() + text.size(), version);
-    if (error != std::errc() || end != text.data() + text.size() || begin == text.data() + text.size()) return 0;
-    return version;
 }
 
 // The *.db files of one folder, by name; nothing when the folder cannot be read.
@@ -83,39 +76,89 @@ std::vector<std::string> databaseFilesIn(const std::string& folder) {
     return names;
 }
 
+// The file a path names, by device and inode, whatever its spelling.
+std::optional<DatabaseLock::FileKey> fileKey(const std::string& path) {
+    struct stat info {};
+    if (path.empty() || ::stat(path.c_str(), &info) != 0) return std::nullopt;
+    return DatabaseLock::FileKey{info.st_dev, info.st_ino};
+}
+
+// Where the file's directory entry really is: its folder with every symbolic
+// link resolved, and its own name. Nothing when the folder does not exist.
+std::optional<std::string> realLocation(const std::string& cleaned) {
+    std::filesystem::path path(cleaned);
+    std::error_code error;
+    auto folder = std::filesystem::canonical(path.parent_path().empty() ? "." : path.parent_path(), error);
+    if (error) return std::nullopt;
+    return (folder / path.filename()).string();
+}
+
+// True when the directory entry lies inside the application folder (reached
+// through any links) and is itself a regular file, not a link to one.
+bool entryInsideFolder(const std::string& location, const std::string& folder) {
+    std::error_code error;
+    auto realFolder = std::filesystem::canonical(folder, error);
+    if (error) return false;
+    struct stat entry {};
+    return isInsideFolder(location, realFolder.string()) && ::lstat(location.c_str(), &entry) == 0 &&
+           S_ISREG(entry.st_mode);
+}
+
+// A description together with what deciding on the file needs.
+struct Described {
+    DatabaseInfo info;
+    bool heldElsewhere = false;
+    std::string location;  // see realLocation; empty when unknown
+};
+
+Result<Described> describe(const std::string& path, const CataloguePlaces& places) {
+    std::string cleaned = cleanPath(path);
+    auto glance = glanceAtFile(cleaned, kSqliteHeader.size());
+    if (!glance) return fail(glance.error());
+    if (glance->head != kSqliteHeader) return fail("not a database");
+
+    Described described;
+    DatabaseInfo& info = described.info;
+    info.path = cleaned;
+    info.name = databaseDisplayName(cleaned);
+    info.sizeBytes = glance->size;
+    info.size = humanSize(info.sizeBytes);
+    info.updatedAt = rfc3339Seconds(modificationTime(glance->modified));
+    info.createdAt = info.updatedAt;
+    info.active = !places.activePath.empty() && fileKey(places.activePath) == glance->key;
+    info.isDefault = fileKey(places.defaultPath) == glance->key;
+
+    auto meta = readSchemaMeta(cleaned);
+    if (auto created = meta.values.find("created_at"); created != meta.values.end() && !created->second.empty()) {
+        info.createdAt = created->second;
+    }
+    // A version that is there but cannot be read might be any version: such a
+    // file is not opened, since opening would migrate it.
+    bool versionKnown = !meta.foreign;
+    if (auto version = meta.values.find("version"); version != meta.values.end()) {
+        auto number = parseSchemaNumber(version->second);
+        info.schemaVersion = number ? *number : 0;
+        versionKnown = versionKnown && number.has_value();
+    }
+    info.compatible = versionKnown && currentSchemaVersion() >= info.schemaVersion;
+    if (auto source = meta.values.find("imported_from"); source != meta.values.end()) {
+        info.origin = "Received from " + source->second;
+    } else {
+        info.origin = info.isDefault ? "Default database" : "This computer";
+    }
+    described.heldElsewhere = glance->heldElsewhere;
+    described.location = realLocation(cleaned).value_or("");
+    info.removable = !described.location.empty() && entryInsideFolder(described.location, places.appFolder) &&
+                     !info.isDefault && !info.active && !glance->heldHere && !glance->heldElsewhere;
+    return described;
+}
+
 }  // namespace
 
 Result<DatabaseInfo> describeDatabase(const std::string& path, const CataloguePlaces& places) {
-    std::string cleaned = cleanPath(path);
-    struct stat info {};
-    if (::stat(cleaned.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) return fail("not found");
-    auto isDatabase = hasSqliteHeader(cleaned);
-    if (!isDatabase) return fail(isDatabase.error());
-    if (!*isDatabase) return fail("not a database");
-
-    DatabaseInfo described;
-    described.path = cleaned;
-    described.name = databaseDisplayName(cleaned);
-    described.sizeBytes = static_cast<std::int64_t>(info.st_size);
-    described.size = humanSize(described.sizeBytes);
-    described.updatedAt = rfc3339Seconds(modificationTime(info));
-    described.createdAt = described.updatedAt;
-    described.active = !places.activePath.empty() && samePath(cleaned, places.activePath);
-    described.isDefault = samePath(cleaned, places.defaultPath);
-
-    auto meta = readSchemaMeta(cleaned);
-    if (auto created = meta.find("created_at"); created != meta.end() && !created->second.empty()) {
-        described.createdAt = created->second;
-    }
-    if (auto version = meta.find("version"); version != meta.end()) described.schemaVersion = parseVersion(version->second);
-    described.compatible = currentSchemaVersion() >= described.schemaVersion;
-    if (auto source = meta.find("imported_from"); source != meta.end()) {
-        described.origin = "Received from " + source->second;
-    } else {
-        described.origin = described.isDefault ? "Default database" : "This computer";
-    }
-    described.removable = isInsideFolder(cleaned, places.appFolder) && !described.isDefault && !described.active;
-    return described;
+    auto described = describe(path, places);
+    if (!described) return fail(described.error());
+    return std::move(described->info);
 }
 
 std::vector<DatabaseInfo> listDatabases(const CataloguePlaces& places) {
@@ -124,12 +167,14 @@ std::vector<DatabaseInfo> listDatabases(const CataloguePlaces& places) {
     for (const auto& file : databaseFilesIn(places.appFolder)) candidates.push_back(file);
     for (const auto& file : databaseFilesIn(joinPath(places.appFolder, "received"))) candidates.push_back(file);
 
-    std::vector<std::string> seen;
+    // One file reached by several spellings or links is listed once.
+    std::vector<DatabaseLock::FileKey> seen;
     std::vector<DatabaseInfo> listed;
     for (const auto& candidate : candidates) {
-        std::string identity = cleanPath(candidate);
-        if (std::find(seen.begin(), seen.end(), identity) != seen.end()) continue;
-        seen.push_back(identity);
+        auto key = fileKey(cleanPath(candidate));
+        if (!key) continue;
+        if (std::find(seen.begin(), seen.end(), *key) != seen.end()) continue;
+        seen.push_back(*key);
         if (auto described = describeDatabase(candidate, places)) listed.push_back(std::move(*described));
     }
     std::stable_sort(listed.begin(), listed.end(), [](const DatabaseInfo& a, const DatabaseInfo& b) {
@@ -141,14 +186,18 @@ std::vector<DatabaseInfo> listDatabases(const CataloguePlaces& places) {
 }
 
 Result<void> deleteDatabaseFile(const std::string& path, const CataloguePlaces& places) {
-    auto described = describeDatabase(path, places);
+    auto described = describe(path, places);
     if (!described) return fail("that database file could not be found");
-    if (!described->removable) return fail("this database cannot be deleted from here");
-    if (::unlink(described->path.c_str()) != 0) {
-        return fail("remove " + described->path + ": " + std::strerror(errno));
+    if (described->heldElsewhere) return fail(databaseInUse(described->info.path));
+    if (!described->info.removable) return fail("this database cannot be deleted from here");
+    // Another Fenrow may have opened it since: the removal itself checks again.
+    if (auto removed = removeUnlessHeld(described->location); !removed) {
+        if (isDatabaseInUse(removed.error())) return fail(databaseInUse(described->info.path));
+        if (removed.error() == "not found") return fail("that database file could not be found");
+        return removed;
     }
     for (const char* companion : {"-wal", "-shm", "-journal"}) {
-        ::unlink((described->path + companion).c_str());  // usually absent
+        ::unlink((described->location + companion).c_str());  // usually absent
     }
     return {};
 }

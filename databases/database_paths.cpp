@@ -1,5 +1,7 @@
 #include "databases/database_paths.hpp"
 
+#include <sys/stat.h>
+
 #include <fmt/format.h>
 
 #include <vector>
@@ -35,6 +37,12 @@ std::string cleanPath(std::string_view path) {
 }
 
 bool samePath(std::string_view a, std::string_view b) { return cleanPath(a) == cleanPath(b); }
+
+bool sameFile(const std::string& a, const std::string& b) {
+    struct stat first {}, second {};
+    return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
+           first.st_ino == second.st_ino;
+}
 
 bool isInsideFolder(std::string_view path, std::string_view folder) {
     std::string cleanedFolder = cleanPath(folder);

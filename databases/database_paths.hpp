@@ -16,6 +16,10 @@ std::string cleanPath(std::string_view path);
 
 bool samePath(std::string_view a, std::string_view b);
 
+// True when both paths exist and reach one file (the same device and inode),
+// through whatever links or spellings.
+bool sameFile(const std::string& a, const std::string& b);
+
 // True when path lies below folder, at any depth (not the folder itself).
 bool isInsideFolder(std::string_view path, std::string_view folder);
 

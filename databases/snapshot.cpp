@@ -1,5 +1,6 @@
 #include "databases/snapshot.hpp"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -13,10 +14,15 @@ namespace fenrow {
 RemoveOnExit::~RemoveOnExit() {
     if (path_.empty()) return;
     ::unlink(path_.c_str());
-    ::unlink((path_ + "-journal").c_str());
+    for (const char* companion : {"-journal", "-wal", "-shm"}) ::unlink((path_ + companion).c_str());
 }
 
 Result<void> snapshotInto(Connection& connection, const std::string& target) {
+    // Made empty and private first: SQLite fills an empty file and keeps its
+    // mode, and a copy of a household's data is for its user's eyes only.
+    int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+    if (fd < 0) return fail("open " + target + ": " + std::strerror(errno));
+    ::close(fd);
     auto vacuum = connection.prepare("VACUUM INTO ?");
     if (!vacuum) return fail(vacuum.error());
     vacuum->bindAll(target);

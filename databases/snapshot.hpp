@@ -10,14 +10,15 @@
 
 namespace fenrow {
 
-// Writes a compacted copy of the database to target, which must not exist.
+// Writes a compacted copy of the database to target, which must not exist or
+// be empty. A file it creates is readable by the user alone (0600).
 Result<void> snapshotInto(Connection& connection, const std::string& target);
 
 // Writes a copy to target, replacing a file already there only once the copy
 // is complete: the copy is made beside the target and renamed over it.
 Result<void> backupInto(Connection& connection, const std::string& target);
 
-// Deletes a file (and its rollback journal) when it goes out of scope.
+// Deletes a file (and its journal and WAL companions) when it goes out of scope.
 class RemoveOnExit {
 public:
     explicit RemoveOnExit(std::string path) : path_(std::move(path)) {}

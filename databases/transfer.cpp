@@ -6,20 +6,21 @@
 
 #include <cctype>
 #include <cerrno>
-#include <charconv>
 #include <chrono>
 #include <cstring>
 #include <ctime>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 
 #include <fmt/format.h>
 
 #include "databases/database_paths.hpp"
+#include "databases/private_files.hpp"
 #include "databases/snapshot.hpp"
 #include "databases/transfer_package.hpp"
 #include "platform/folders.hpp"
+#include "store/database_lock.hpp"
+#include "store/schema.hpp"
 #include "util/base64.hpp"
 #include "util/log.hpp"
 #include "util/sha256.hpp"
@@ -41,8 +42,9 @@ std::uint32_t leadingWord(const std::array<std::uint8_t, 32>& digest) {
            static_cast<std::uint32_t>(digest[2]) << 8 | digest[3];
 }
 
+// Only the user may look into the folders that hold the household's data.
 Result<void> makeFolder(const std::string& folder) {
-    if (::mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST) {
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
         return fail("mkdir " + folder + ": " + std::strerror(errno));
     }
     return {};
@@ -89,34 +91,21 @@ private:
     int fd_;
 };
 
-struct CreatedFile {
+// A received database is written under a hidden name that the catalogue does
+// not list and only takes its listed name once whole, checked and stamped, so
+// a process killed in the middle leaves no half-written database among the
+// household's. While it is written the file is locked like an open database,
+// so a Fenrow starting meanwhile knows not to clear it away as a leftover.
+struct PartialFile {
     std::string path;
-    int fd;
+    DatabaseLock lock;
 };
 
-// A received database is written under a hidden name that the catalogue does
-// not list and only takes its listed name once whole, so a process killed in
-// the middle leaves no half-written database among the household's.
-constexpr std::string_view kPartialPrefix = ".incoming-";
-// No import writes for this long; a partial file this old was left by a
-// process that died and is only taking up space.
-constexpr auto kStalePartialAge = std::chrono::hours(1);
-
-Result<CreatedFile> createPartialFile(const std::string& folder) {
-    std::string path = joinPath(folder, fmt::format("{}{}.partial", kPartialPrefix, newUuid()));
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0) return fail("open " + path + ": " + std::strerror(errno));
-    return CreatedFile{path, fd};
-}
-
-void removeStalePartialFiles(const std::string& folder) {
-    std::error_code error;
-    auto oldest = std::filesystem::file_time_type::clock::now() - kStalePartialAge;
-    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-        if (!it->path().filename().string().starts_with(kPartialPrefix)) continue;
-        std::error_code ignored;
-        if (it->last_write_time(ignored) < oldest) std::filesystem::remove(it->path(), ignored);
-    }
+Result<PartialFile> createPartialFile(const std::string& folder) {
+    std::string path = joinPath(folder, fmt::format("{}{}.partial", kPartialFilePrefix, newUuid()));
+    auto lock = DatabaseLock::acquire(path);  // creates it, private to the user
+    if (!lock) return fail(lock.error());
+    return PartialFile{path, std::move(*lock)};
 }
 
 // Gives the whole file "{base}-{stamp}.db", or the first free
@@ -136,24 +125,27 @@ Result<std::string> publishReceivedFile(const std::string& partial, const std::s
     }
 }
 
-bool parseWholeInt(const std::string& text) {
-    std::int64_t value = 0;
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return error == std::errc() && end == text.data() + text.size() && !text.empty();
-}
-
-// True when schema_meta holds a whole-number version, as every Fenrow database does.
+// True when schema_meta is an ordinary table holding a version this program
+// can read, as in every Fenrow database.
 bool hasFenrowVersion(Connection& db) {
+    if (!schemaMetaIsTable(db)) return false;
     auto version = db.prepare("SELECT value FROM schema_meta WHERE key = 'version'");
     if (!version) return false;
     auto row = version->step();
-    return row && *row && !version->isNull(0) && parseWholeInt(version->text(0));
+    return row && *row && !version->isNull(0) && parseSchemaNumber(version->text(0));
 }
 
-// Marks a received database with where and when it came from.
+// A received file has this long to be checked and stamped, whatever its schema asks for.
+constexpr std::chrono::milliseconds kStampTimeLimit{2000};
+
+// Marks a received database with where and when it came from. The file is
+// untrusted: its triggers stay silent, so nothing it holds can undo or
+// change the marks, and it cannot keep us busy past the time limit.
 Result<void> stampReceived(const std::string& path, const TransferHeader& header, Clock::time_point now) {
-    auto db = Connection::open(path);
+    auto db = Connection::openUntrusted(path, true, kStampTimeLimit);
     if (!db || !hasFenrowVersion(*db)) return fail("transfer does not contain a Fenrow database");
+    // A file in WAL mode would need companion files to be read; ours never use it.
+    if (auto journal = db->exec("PRAGMA journal_mode = DELETE"); !journal) return fail(journal.error());
 
     std::string importedAt = rfc3339Seconds(now);
     auto transaction = Transaction::begin(*db);
@@ -204,8 +196,12 @@ std::string safeFileBase(std::string_view hostName) {
 }
 
 Result<TransferPayload> prepareTransfer(Database& database, const TransferSender& sender,
-                                        const std::string& tempFolder, Clock::time_point now) {
-    std::string snapshotPath = joinPath(tempFolder, "fenrow-transfer-" + newUuid() + ".db");
+                                        const std::string& snapshotFolder, Clock::time_point now) {
+    std::string snapshotPath = joinPath(snapshotFolder, std::string(kSnapshotFilePrefix) + newUuid() + ".db");
+    // Locked while it exists, so a Fenrow starting meanwhile leaves it alone;
+    // made empty and private here, and SQLite keeps that mode as it fills it.
+    auto lock = DatabaseLock::acquire(snapshotPath);
+    if (!lock) return fail("snapshot database: " + lock.error());
     RemoveOnExit removeSnapshot(snapshotPath);
     auto snapshot = database.use([&](Connection& db) { return snapshotInto(db, snapshotPath); });
     if (!snapshot) return fail("snapshot database: " + snapshot.error());
@@ -245,12 +241,12 @@ Result<DatabaseInfo> importTransfer(std::string_view base64, const CataloguePlac
     if (auto made = makeFolder(folder); !made) return fail(made.error());
     std::string base = safeFileBase(checked->header.source);
     if (base.empty()) base = "received";
-    removeStalePartialFiles(folder);
     auto created = createPartialFile(folder);
     if (!created) return fail(created.error());
     RemoveOnExit removeUnlessDone(created->path);
 
-    OpenFile file(created->fd);
+    OpenFile file(::open(created->path.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW));
+    if (file.fd() < 0) return fail("open " + created->path + ": " + std::strerror(errno));
     Result<void> written;
     auto unpacked = unpackTransfer(package, [&](std::span<const std::uint8_t> piece) {
         written = file.write(piece);
@@ -261,13 +257,16 @@ Result<DatabaseInfo> importTransfer(std::string_view base64, const CataloguePlac
     if (auto closed = file.close(); !closed) return fail("write " + created->path + ": " + closed.error());
 
     if (auto stamped = stampReceived(created->path, checked->header, now); !stamped) return fail(stamped.error());
+    created->lock = DatabaseLock();  // so the description does not count it as open here
+    auto described = describeDatabase(created->path, places);
+    if (!described) return fail(described.error());
+
+    // Every check passed: only now does the file take a name the list shows.
     auto published = publishReceivedFile(created->path, folder, base, importStamp(now));
     if (!published) return fail(published.error());
     removeUnlessDone.keep();  // its hidden name is gone
-    RemoveOnExit removeListedUnlessDone(*published);
-    auto described = describeDatabase(*published, places);
-    if (!described) return fail(described.error());
-    removeListedUnlessDone.keep();
+    described->path = *published;
+    described->name = databaseDisplayName(*published);
     logf("transfer: imported {} from {}", *published, checked->header.source);
     return described;
 }

@@ -30,10 +30,11 @@ struct TransferSender {
     int schema = 0;
 };
 
-// Packs a consistent snapshot of the open database. The snapshot is a private
-// file in tempFolder that is removed whatever happens.
+// Packs a consistent snapshot of the open database. The snapshot is a file
+// readable by the user alone in snapshotFolder (see privateSnapshotFolder),
+// removed whatever happens.
 Result<TransferPayload> prepareTransfer(Database& database, const TransferSender& sender,
-                                        const std::string& tempFolder, Clock::time_point now);
+                                        const std::string& snapshotFolder, Clock::time_point now);
 
 // Checks the Base64 package, stores its database under a new name in the
 // received folder (never replacing a file), stamps where it came from and

@@ -195,9 +195,10 @@ Result<void> createListingIndexes(Connection& db) {
 }  // namespace
 
 Result<void> migrateNegotiations(Connection& db) {
-    const int startVersion = storedSchemaNumber(db, "negotiations_version");
+    auto startVersion = storedSchemaNumber(db, "negotiations_version");
+    if (!startVersion) return fail(startVersion.error());
     for (const Level& level : kLevels) {
-        if (startVersion >= level.version) continue;
+        if (*startVersion >= level.version) continue;
         auto done = inTransaction(db, [&]() -> Result<void> {
             if (auto applied = level.apply(db); !applied) return applied;
             return stampVersion(db, level.version);

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "util/timestamp.hpp"
+
 namespace fenrow {
 
 using namespace std::chrono;
@@ -71,6 +73,74 @@ Date nextPeriodStart(std::string_view frequency, int day1, int day2, Date start)
         return dayInMonth(startMonth + months{1}, payDay(std::min(day1, day2)));
     }
     return addDays(start, 7);
+}
+
+namespace {
+
+constexpr int fortnight = 14;
+
+bool adjustsForWeekend(const PaydaySettings& schedule) { return schedule.adjust == "before-weekend"; }
+
+// The unadjusted paydays: the fortnightly cycle from its anchor, or the
+// month-and-weekday schedules above.
+struct NominalPaydays {
+    const PaydaySettings& schedule;
+    std::optional<Date> anchor;
+
+    explicit NominalPaydays(const PaydaySettings& s)
+        : schedule(s), anchor(s.frequency == "fortnightly" ? parseDate(s.anchor) : std::nullopt) {}
+
+    bool fortnightly() const { return anchor.has_value(); }
+
+    std::string_view frequency() const {
+        // Fortnightly without a readable anchor counts as an unknown schedule.
+        return schedule.frequency == "fortnightly" ? std::string_view("unknown") : std::string_view(schedule.frequency);
+    }
+
+    Date current(Date today) const {
+        if (!fortnightly()) return currentPeriodStart(frequency(), schedule.day1, schedule.day2, today);
+        const long long offset = (sys_days{today} - sys_days{*anchor}).count();
+        return addDays(*anchor, static_cast<int>(offset - positiveModulo(offset, fortnight)));
+    }
+
+    // The first payday after start; a start off the cycle (a plan made under
+    // another anchor) is brought back onto it.
+    Date next(Date start) const {
+        if (!fortnightly()) return nextPeriodStart(frequency(), schedule.day1, schedule.day2, start);
+        return addDays(current(start), fortnight);
+    }
+
+    bool known() const {
+        const auto f = frequency();
+        return f == "weekly" || f == "monthly" || f == "biweekly" || fortnightly();
+    }
+};
+
+}  // namespace
+
+Date beforeWeekend(Date payday) {
+    const int weekday = weekdayNumber(payday);
+    return weekday >= 6 ? addDays(payday, 5 - weekday) : payday;
+}
+
+Date currentPeriodStart(const PaydaySettings& schedule, Date today) {
+    const NominalPaydays paydays(schedule);
+    Date nominal = paydays.current(today);
+    if (!adjustsForWeekend(schedule) || !paydays.known()) return nominal;
+    // The next payday may already have moved back onto or before today.
+    for (Date following = paydays.next(nominal); beforeWeekend(following) <= today; following = paydays.next(following)) {
+        nominal = following;
+    }
+    return beforeWeekend(nominal);
+}
+
+Date nextPeriodStart(const PaydaySettings& schedule, Date start) {
+    const NominalPaydays paydays(schedule);
+    if (!adjustsForWeekend(schedule) || !paydays.known()) return paydays.next(start);
+    // start may be a moved payday; the next one is the first moved payday after it.
+    Date following = paydays.next(paydays.current(start));
+    while (beforeWeekend(following) <= start) following = paydays.next(following);
+    return beforeWeekend(following);
 }
 
 std::string periodLabel(Date start, Date next) {

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "store/settings.hpp"
+
 namespace fenrow {
 
 using Date = std::chrono::year_month_day;
@@ -34,6 +36,17 @@ Date currentPeriodStart(std::string_view frequency, int day1, int day2, Date tod
 
 // The start of the period after the one starting at start; always later than start.
 Date nextPeriodStart(std::string_view frequency, int day1, int day2, Date start);
+
+// The same for a whole schedule: "fortnightly" counts fourteen-day periods
+// from its anchor (a schedule without a readable anchor falls back to seven-day
+// periods from today, like any unknown frequency), and with adjust
+// "before-weekend" a payday on Saturday or Sunday moves to the Friday before,
+// its period starting there and running up to the next moved payday.
+Date currentPeriodStart(const PaydaySettings& schedule, Date today);
+Date nextPeriodStart(const PaydaySettings& schedule, Date start);
+
+// A payday on Saturday or Sunday moved back to the Friday before.
+Date beforeWeekend(Date payday);
 
 // "Dec 11–17" within one month, "Jan 31 – Feb 27" across two; the period
 // runs from start up to the day before next.

@@ -63,11 +63,12 @@ Result<void> followNewAmount(Connection& db, const StoredPlan& plan, const DebtR
 Result<void> addDebtRows(Connection& db, const StoredPlan& plan, const PlanSource& source,
                          const std::set<int>& open) {
     int inserted = 0;
-    for (int index : assignPeriods(source.recurrence, source.dueDay, source.dueMonth, plan.periods)) {
-        if (!open.count(index)) continue;
+    for (const Occurrence& occurrence : assignOccurrences(scheduleOf(source), plan.periods)) {
+        if (!open.count(occurrence.period)) continue;
         auto row = logFailure("insertPlanRow",
-                              insertPlanRowTx(db, plan.id, plan.periods, index, source.id, source.name, source.amount,
-                                              source.recurrence, source.dueDay, source.dueMonth));
+                              insertPlanRowTx(db, plan.id, plan.periods, occurrence.period, source.id, source.name,
+                                              source.amount, source.recurrence, source.dueDay, source.dueMonth,
+                                              occurrence.date));
         if (!row) return row;
         if (source.maxOccurrences > 0 && ++inserted >= source.maxOccurrences) break;
     }

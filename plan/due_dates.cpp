@@ -32,12 +32,6 @@ Date twoMonthsLater(Date date) {
     return Date{sys_days{target / 1} + days{static_cast<unsigned>(date.day()) - 1}};
 }
 
-std::string dueDateText(Date date) {
-    const int day = static_cast<int>(static_cast<unsigned>(date.day()));
-    return fmt::format("{}, {} {}{}", weekdayAbbreviation(weekdayNumber(date)), monthAbbreviation(date.month()), day,
-                       ordinalSuffix(day));
-}
-
 // The first month from the start's through the end's whose clamped dueDay lies in the period.
 std::optional<Date> firstMonthlyDate(const PeriodDates& period, int dueDay, int quarterDueMonth) {
     const year_month last = period.end.year() / period.end.month();
@@ -75,14 +69,20 @@ std::optional<Date> dueDateIn(const PeriodDates& period, std::string_view recurr
 
 }  // namespace
 
+std::optional<Date> dueDayIn(const PeriodDates& period, std::string_view recurrence, int dueDay, int dueMonth) {
+    return dueDateIn(period, recurrence, dueDay, dueMonth);
+}
+
+std::string dueDateText(Date date) {
+    const int day = static_cast<int>(static_cast<unsigned>(date.day()));
+    return fmt::format("{}, {} {}{}", weekdayAbbreviation(weekdayNumber(date)), monthAbbreviation(date.month()), day,
+                       ordinalSuffix(day));
+}
+
 std::string actualDueDate(const PeriodDates& period, std::string_view recurrence, int dueDay, int dueMonth) {
     if (recurrence == "daily") return "Daily";
     auto date = dueDateIn(period, recurrence, dueDay, dueMonth);
     return date ? dueDateText(*date) : std::string();
-}
-
-std::optional<Date> itemDueDay(const PeriodDates& period, std::string_view recurrence, int dueDay, int dueMonth) {
-    return dueDateIn(period, recurrence, dueDay, dueMonth);
 }
 
 std::string actualDueDate(const StoredPeriod& period, std::string_view recurrence, int dueDay, int dueMonth) {

@@ -21,8 +21,11 @@ std::string actualDueDate(const StoredPeriod& period, std::string_view recurrenc
 std::string actualDueDate(const PeriodDates& period, std::string_view recurrence, int dueDay, int dueMonth);
 
 // The first day in the period on which the item falls; nothing for daily
-// items and where actualDueDate is empty.
-std::optional<Date> itemDueDay(const PeriodDates& period, std::string_view recurrence, int dueDay, int dueMonth);
+// items and for schedules without a day in the period.
+std::optional<Date> dueDayIn(const PeriodDates& period, std::string_view recurrence, int dueDay, int dueMonth);
+
+// A day written like "Sat, Feb 28th".
+std::string dueDateText(Date date);
 
 // The date that orders the item among the others of the period starting at
 // periodStart: its next due date from there on. Undated monthly items sort

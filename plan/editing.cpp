@@ -3,6 +3,7 @@
 // in one transaction, so a failure midway leaves the plan as it was.
 #include "plan/editing.hpp"
 
+#include "plan/due_dates.hpp"
 #include "plan/plan_changes.hpp"
 #include "plan/plan_store.hpp"
 #include "store/settings.hpp"
@@ -43,6 +44,23 @@ Result<int> queryInt(Connection& db, const char* sql, const std::string& planId,
     auto row = query->step();
     if (!row) return fail(row.error());
     return *row ? static_cast<int>(query->integer(0)) : 0;
+}
+
+// The day the item falls on in the period it is leaving, as stored text; empty
+// when its schedule gives none there. Items stored with their own day keep it.
+Result<std::string> dueDayBeforeMove(const std::vector<StoredPeriod>& periods, int from, Connection& db,
+                                     const std::string& itemId) {
+    if (!isPeriodIndex(periods, from)) return std::string();
+    auto dates = periodDates(periods[static_cast<std::size_t>(from)]);
+    if (!dates) return std::string();
+    auto query = db.prepare("SELECT recurrence, due_day, due_month FROM plan_items WHERE id = ?");
+    if (!query) return fail(query.error());
+    query->bindAll(itemId);
+    auto row = query->step();
+    if (!row) return fail(row.error());
+    if (!*row) return std::string();
+    auto day = dueDayIn(*dates, query->text(0), static_cast<int>(query->integer(1)), static_cast<int>(query->integer(2)));
+    return day ? formatDate(*day) : std::string();
 }
 
 bool isItemKind(const std::string& kind) { return kind == "expense" || kind == "income" || kind == "separator"; }
@@ -165,8 +183,15 @@ PlanData movePlanItem(Connection& db, const std::string& itemId, int targetPerio
                                                    " WHERE plan_id = ? AND week = ?",
                                                    (*stored)->id, targetPeriodIdx));
         if (!last) return fail(last.error());
-        auto moved = logFailure(operation, runStatement(db, "UPDATE plan_items SET week = ?, sort_order = ? WHERE id = ?",
-                                                        targetPeriodIdx, *last + 1, itemId));
+        // The item keeps the day it was due where it came from, so the plan can
+        // tell when it now sits in a period that starts after that day.
+        auto dueOn = logFailure(operation, dueDayBeforeMove((*stored)->periods, *from, db, itemId));
+        if (!dueOn) return fail(dueOn.error());
+        auto moved = logFailure(
+            operation, runStatement(db,
+                                    "UPDATE plan_items SET week = ?, sort_order = ?,"
+                                    " due_date = COALESCE(due_date, NULLIF(?, '')) WHERE id = ?",
+                                    targetPeriodIdx, *last + 1, *dueOn, itemId));
         if (!moved) return moved;
         return logFailure("markPeriodModified", setPeriodsModified(db, {*from, targetPeriodIdx}, true));
     });

@@ -17,18 +17,46 @@ namespace {
 
 PlanItem newItem(const char* kind, int week, const std::string& refId, std::string name,
                  const std::string& recurrence, int dueDay, int dueMonth, double amount) {
-    return PlanItem{{}, kind, week, refId, std::move(name), recurrence, dueDay, dueMonth, 0, amount, false, false, {}};
+    return PlanItem{{}, kind, week, refId, std::move(name), recurrence, dueDay, dueMonth, 0, amount, false, false, {}, {}, false};
 }
 
-// Orders the items by due date from the period start; equal dates keep their order.
-void sortByDueDate(std::vector<PlanItem>& items, Date periodStart) {
-    std::vector<std::pair<Date, PlanItem>> keyed;
-    keyed.reserve(items.size());
-    for (PlanItem& item : items) {
-        keyed.emplace_back(effectiveSortKey(periodStart, item.recurrence, item.dueDay, item.dueMonth), std::move(item));
+// A period's items, each with the date that orders it in its list.
+using KeyedList = std::vector<std::pair<Date, PlanItem>>;
+struct KeyedItems {
+    KeyedList expenses;
+    KeyedList income;
+};
+
+// A daily amount counts once for every day of its period, and its name says for how many.
+void spreadOverPeriod(PlanItem& item, int days) {
+    item.amount *= days;
+    item.name += days == 1 ? " (1 day)" : fmt::format(" ({} days)", days);
+}
+
+// Files one occurrence's item under its period, dated by the occurrence when
+// it has a day of its own, else by where its schedule falls from the period start.
+void addOccurrence(std::vector<KeyedItems>& placed, const std::vector<StoredPeriod>& periods,
+                   const Occurrence& occurrence, KeyedList KeyedItems::*list, PlanItem item) {
+    const auto index = static_cast<std::size_t>(occurrence.period);
+    const auto start = parseDate(periods[index].start);
+    if (item.recurrence == "daily") spreadOverPeriod(item, periodDays(periods[index]));
+    Date key{};
+    if (occurrence.date) {
+        key = *occurrence.date;
+        item.dueOn = formatDate(*occurrence.date);
+    } else if (start) {
+        key = effectiveSortKey(*start, item.recurrence, item.dueDay, item.dueMonth);
     }
+    (placed[index].*list).emplace_back(key, std::move(item));
+}
+
+// Earliest first; equal dates keep the order the sources came in.
+std::vector<PlanItem> sortedByDueDate(KeyedList& keyed) {
     std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (std::size_t i = 0; i < items.size(); ++i) items[i] = std::move(keyed[i].second);
+    std::vector<PlanItem> items;
+    items.reserve(keyed.size());
+    for (auto& entry : keyed) items.push_back(std::move(entry.second));
+    return items;
 }
 
 // Gives each item of a new plan its id and its position in its list, the ids
@@ -93,27 +121,27 @@ Result<void> replacePlanTx(Connection& db, const StoredPlan& plan, const std::ve
 
 std::vector<PeriodItems> placeItems(const std::vector<StoredPeriod>& periods, const std::vector<PlanSource>& sources,
                                     const std::vector<Income>& income) {
-    std::vector<PeriodItems> placed(periods.size());
+    std::vector<KeyedItems> placed(periods.size());
     for (const PlanSource& source : sources) {
-        for (int index : sourcePeriods(periods, source)) {
-            placed[static_cast<std::size_t>(index)].expenses.push_back(newItem(
-                "expense", index, source.id, source.name, source.recurrence, source.dueDay, source.dueMonth,
-                source.amount));
+        for (const Occurrence& occurrence : sourceOccurrences(periods, source)) {
+            addOccurrence(placed, periods, occurrence, &KeyedItems::expenses,
+                          newItem("expense", occurrence.period, source.id, source.name, source.recurrence,
+                                  source.dueDay, source.dueMonth, source.amount));
         }
     }
     for (const Income& pay : income) {
-        for (int index : assignPeriods(pay.recurrence, pay.dueDay, pay.dueMonth, periods)) {
-            placed[static_cast<std::size_t>(index)].income.push_back(newItem(
-                "income", index, pay.id, incomeItemName(pay), pay.recurrence, pay.dueDay, pay.dueMonth, pay.amount));
+        for (const Occurrence& occurrence : assignOccurrences(scheduleOf(pay), periods)) {
+            addOccurrence(placed, periods, occurrence, &KeyedItems::income,
+                          newItem("income", occurrence.period, pay.id, incomeItemName(pay), pay.recurrence,
+                                  pay.dueDay, pay.dueMonth, pay.amount));
         }
     }
+    std::vector<PeriodItems> items(periods.size());
     for (std::size_t i = 0; i < periods.size(); ++i) {
-        const auto start = parseDate(periods[i].start);
-        if (!start) continue;
-        sortByDueDate(placed[i].expenses, *start);
-        sortByDueDate(placed[i].income, *start);
+        items[i].expenses = sortedByDueDate(placed[i].expenses);
+        items[i].income = sortedByDueDate(placed[i].income);
     }
-    return placed;
+    return items;
 }
 
 std::string planTooLong() { return fmt::format("a plan can list at most {} periods", maxPlanPeriods); }
@@ -132,7 +160,7 @@ PlanData generatePlan(Connection& db, int count, Clock::time_point now) {
     }
 
     StoredPlan plan{newUuid(), payday.frequency,
-                    computePeriods(payday.frequency, payday.day1, payday.day2, now, count)};
+                    computePeriods(payday, now, count)};
     std::vector<PeriodItems> items = placeItems(plan.periods, expenseSources(db), activeIncome(db));
     numberItems(items);
     (void)replacePlanTx(db, plan, items);

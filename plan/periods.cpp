@@ -61,12 +61,27 @@ std::optional<std::vector<StoredPeriod>> decodePeriods(const std::string& text) 
 
 std::vector<StoredPeriod> computePeriods(const std::string& frequency, int day1, int day2,
                                          Clock::time_point now, int count) {
+    return computePeriods(PaydaySettings{frequency, day1, day2, "", ""}, now, count);
+}
+
+std::vector<Date> upcomingPaydays(const PaydaySettings& schedule, Date today, int count) {
+    std::vector<Date> paydays;
+    Date payday = currentPeriodStart(schedule, today);
+    if (payday < today) payday = nextPeriodStart(schedule, payday);
+    for (int i = 0; i < count; ++i) {
+        paydays.push_back(payday);
+        payday = nextPeriodStart(schedule, payday);
+    }
+    return paydays;
+}
+
+std::vector<StoredPeriod> computePeriods(const PaydaySettings& schedule, Clock::time_point now, int count) {
     std::vector<StoredPeriod> periods;
     if (count < 1) return periods;
     periods.reserve(static_cast<std::size_t>(count));
-    Date start = currentPeriodStart(frequency, day1, day2, localDate(now));
+    Date start = currentPeriodStart(schedule, localDate(now));
     for (int i = 0; i < count; ++i) {
-        const Date next = nextPeriodStart(frequency, day1, day2, start);
+        const Date next = nextPeriodStart(schedule, start);
         periods.push_back(StoredPeriod{formatDate(start), formatDate(next), periodLabel(start, next)});
         start = next;
     }

@@ -36,6 +36,11 @@ std::optional<std::vector<StoredPeriod>> decodePeriods(const std::string& text);
 std::vector<StoredPeriod> computePeriods(const std::string& frequency, int day1, int day2,
                                          Clock::time_point now, int count);
 
+std::vector<StoredPeriod> computePeriods(const PaydaySettings& schedule, Clock::time_point now, int count);
+
+// The first `count` paydays on or after today.
+std::vector<Date> upcomingPaydays(const PaydaySettings& schedule, Date today, int count);
+
 // A period's start and end as dates; nothing when either text is not a date.
 struct PeriodDates {
     Date start;

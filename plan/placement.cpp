@@ -9,6 +9,16 @@ using namespace std::chrono;
 
 namespace {
 
+bool isWeekday(int day) { return day >= 1 && day <= 7; }
+
+long long positiveModulo(long long value, long long divisor) { return ((value % divisor) + divisor) % divisor; }
+
+// The first day on or after from that lies a whole number of steps from origin.
+Date firstInCycle(Date from, Date origin, int step) {
+    const long long offset = (sys_days{from} - sys_days{origin}).count();
+    return addDays(from, static_cast<int>(positiveModulo(-offset, step)));
+}
+
 // The plan's periods with their dates parsed once, and the occurrences found so far.
 class Placement {
 public:
@@ -28,18 +38,40 @@ public:
     }
 
     // Records an occurrence in the period unless there is none or it already has one.
-    void place(int index) {
+    void placeOnce(int index, std::optional<Date> date) {
         if (index < 0 || placed_[static_cast<std::size_t>(index)]) return;
         placed_[static_cast<std::size_t>(index)] = true;
-        found_.push_back(index);
+        found_.push_back(Occurrence{index, date});
     }
 
-    std::vector<int> take() { return std::move(found_); }
+    void place(int index, std::optional<Date> date) { found_.push_back(Occurrence{index, date}); }
+
+    // An occurrence on every day of the plan that lies a whole number of
+    // steps from origin, dated or not.
+    std::vector<Occurrence> placeCycle(Date origin, int step, bool dated) {
+        for (std::size_t i = 0; i < dates_.size(); ++i) {
+            if (!dates_[i]) continue;
+            for (Date day = firstInCycle(dates_[i]->start, origin, step); day < dates_[i]->end;
+                 day = addDays(day, step)) {
+                place(static_cast<int>(i), dated ? std::optional(day) : std::nullopt);
+            }
+        }
+        return take();
+    }
+
+    std::optional<Date> firstStart() const {
+        for (const auto& dates : dates_) {
+            if (dates) return dates->start;
+        }
+        return std::nullopt;
+    }
+
+    std::vector<Occurrence> take() { return std::move(found_); }
 
 private:
     std::vector<std::optional<PeriodDates>> dates_;
     std::vector<bool> placed_;
-    std::vector<int> found_;
+    std::vector<Occurrence> found_;
 };
 
 bool inQuarterCycle(year_month month, int dueMonth) {
@@ -47,17 +79,32 @@ bool inQuarterCycle(year_month month, int dueMonth) {
     return ((offset % 3) + 3) % 3 == 0;
 }
 
-std::vector<int> everyNthPeriod(std::size_t count, std::size_t step) {
-    std::vector<int> indexes;
-    for (std::size_t i = 0; i < count; i += step) indexes.push_back(static_cast<int>(i));
-    return indexes;
+// Periods 0, step, 2 × step, …; dated on the weekday when there is one.
+std::vector<Occurrence> everyNthPeriod(Placement& plan, std::size_t step, int weekday) {
+    for (std::size_t i = 0; i < plan.size(); i += step) {
+        std::optional<Date> date;
+        if (const auto& dates = plan.dates(i); dates && isWeekday(weekday)) {
+            const Date day = addDays(dates->start, static_cast<int>(positiveModulo(weekday - weekdayNumber(dates->start), 7)));
+            if (day < dates->end) date = day;
+        }
+        plan.place(static_cast<int>(i), date);
+    }
+    return plan.take();
+}
+
+std::vector<Occurrence> placeWeekly(Placement& plan, int weekday) {
+    const auto first = plan.firstStart();
+    if (!first) return {};
+    if (!isWeekday(weekday)) return plan.placeCycle(*first, 7, false);
+    const Date origin = addDays(*first, static_cast<int>(positiveModulo(weekday - weekdayNumber(*first), 7)));
+    return plan.placeCycle(origin, 7, true);
 }
 
 // Each calendar month is handled once, in the first period that has a day in
 // it. The walk stops at the month of the period's last day: a period ending on
 // the 1st does not reach into that month, so an undated bill for it waits for
 // the period that does.
-std::vector<int> placeByMonth(Placement& plan, int dueDay, std::optional<int> quarterDueMonth) {
+std::vector<Occurrence> placeByMonth(Placement& plan, int dueDay, std::optional<int> quarterDueMonth) {
     std::set<year_month> handled;
     for (std::size_t i = 0; i < plan.size(); ++i) {
         const auto& dates = plan.dates(i);
@@ -67,33 +114,61 @@ std::vector<int> placeByMonth(Placement& plan, int dueDay, std::optional<int> qu
         for (year_month month = dates->start.year() / dates->start.month(); month <= through; month += months{1}) {
             if (!handled.insert(month).second) continue;
             if (quarterDueMonth && !inQuarterCycle(month, *quarterDueMonth)) continue;
-            plan.place(dueDay >= 1 ? plan.indexOf(dayInMonth(month, dueDay)) : static_cast<int>(i));
+            if (dueDay >= 1) {
+                const Date date = dayInMonth(month, dueDay);
+                plan.placeOnce(plan.indexOf(date), date);
+            } else {
+                plan.placeOnce(static_cast<int>(i), std::nullopt);
+            }
         }
     }
     return plan.take();
 }
 
-std::vector<int> placeByYear(Placement& plan, int dueDay, int dueMonth) {
+std::vector<Occurrence> placeByYear(Placement& plan, int dueDay, int dueMonth) {
     std::set<year> handled;
     for (std::size_t i = 0; i < plan.size(); ++i) {
         const auto& dates = plan.dates(i);
         if (!dates) continue;
         for (year y = dates->start.year(); y <= dates->start.year() + years{1}; ++y) {
             if (!handled.insert(y).second) continue;
-            plan.place(plan.indexOf(dayInMonth(y / month{static_cast<unsigned>(dueMonth)}, dueDay)));
+            const Date date = dayInMonth(y / month{static_cast<unsigned>(dueMonth)}, dueDay);
+            plan.placeOnce(plan.indexOf(date), date);
         }
     }
     return plan.take();
 }
 
+std::vector<int> periodsOf(const std::vector<Occurrence>& occurrences) {
+    std::vector<int> indexes;
+    indexes.reserve(occurrences.size());
+    for (const Occurrence& occurrence : occurrences) indexes.push_back(occurrence.period);
+    return indexes;
+}
+
+template <class Record>
+ItemSchedule recordSchedule(const Record& record) {
+    ItemSchedule schedule{record.recurrence, record.dueDay, record.dueMonth, std::nullopt};
+    if (record.recurrence == "biweekly") schedule.anchor = parseDate(record.anchorDate);
+    return schedule;
+}
+
 }  // namespace
 
-std::vector<int> assignPeriods(std::string_view recurrence, int dueDay, int dueMonth,
-                               const std::vector<StoredPeriod>& periods) {
-    if (recurrence == "daily" || recurrence == "weekly") return everyNthPeriod(periods.size(), 1);
-    if (recurrence == "biweekly") return everyNthPeriod(periods.size(), 2);
+ItemSchedule scheduleOf(const Expense& record) { return recordSchedule(record); }
+ItemSchedule scheduleOf(const Income& record) { return recordSchedule(record); }
+
+std::vector<Occurrence> assignOccurrences(const ItemSchedule& schedule, const std::vector<StoredPeriod>& periods) {
+    const std::string_view recurrence = schedule.recurrence;
     Placement plan(periods);
-    if (recurrence == "monthly") return placeByMonth(plan, dueDay, std::nullopt);
+    if (recurrence == "daily") return everyNthPeriod(plan, 1, 0);
+    if (recurrence == "weekly") return placeWeekly(plan, schedule.dueDay);
+    if (recurrence == "biweekly") {
+        if (schedule.anchor) return plan.placeCycle(*schedule.anchor, 14, true);
+        return everyNthPeriod(plan, 2, schedule.dueDay);
+    }
+    if (recurrence == "monthly") return placeByMonth(plan, schedule.dueDay, std::nullopt);
+    const int dueDay = schedule.dueDay, dueMonth = schedule.dueMonth;
     if (recurrence == "quarterly" && dueMonth >= 1 && dueMonth <= 12 && dueDay >= 1) {
         return placeByMonth(plan, dueDay, dueMonth);
     }
@@ -103,12 +178,26 @@ std::vector<int> assignPeriods(std::string_view recurrence, int dueDay, int dueM
     return {};
 }
 
-std::vector<int> sourcePeriods(const std::vector<StoredPeriod>& periods, const PlanSource& source) {
-    std::vector<int> indexes = assignPeriods(source.recurrence, source.dueDay, source.dueMonth, periods);
-    if (source.maxOccurrences > 0 && static_cast<std::size_t>(source.maxOccurrences) < indexes.size()) {
-        indexes.resize(static_cast<std::size_t>(source.maxOccurrences));
+std::vector<int> assignPeriods(std::string_view recurrence, int dueDay, int dueMonth,
+                               const std::vector<StoredPeriod>& periods) {
+    return periodsOf(assignOccurrences(ItemSchedule{recurrence, dueDay, dueMonth, std::nullopt}, periods));
+}
+
+std::vector<Occurrence> sourceOccurrences(const std::vector<StoredPeriod>& periods, const PlanSource& source) {
+    std::vector<Occurrence> occurrences = assignOccurrences(scheduleOf(source), periods);
+    if (source.maxOccurrences > 0 && static_cast<std::size_t>(source.maxOccurrences) < occurrences.size()) {
+        occurrences.resize(static_cast<std::size_t>(source.maxOccurrences));
     }
-    return indexes;
+    return occurrences;
+}
+
+std::vector<int> sourcePeriods(const std::vector<StoredPeriod>& periods, const PlanSource& source) {
+    return periodsOf(sourceOccurrences(periods, source));
+}
+
+int periodDays(const StoredPeriod& period) {
+    auto dates = periodDates(period);
+    return dates ? static_cast<int>((sys_days{dates->end} - sys_days{dates->start}).count()) : 0;
 }
 
 std::set<int> openPeriods(const std::vector<StoredPeriod>& periods, Clock::time_point now) {

@@ -26,10 +26,15 @@ struct PlanItem {
     bool paid = false;
     bool disabled = false;
     std::string dueDate;  // where the item falls in its period, e.g. "Fri, Jan 2nd"; may be empty
-    std::string dueOn;    // the same day as YYYY-MM-DD, so the page can tell what is overdue; may be empty
+    // The day this occurrence is due (YYYY-MM-DD), kept when the item is
+    // moved; empty for items without a day of their own.
+    std::string dueOn;
+    // An expense moved by hand into a period that starts after dueOn; its
+    // dueDate then names that earlier day.
+    bool late = false;
 };
 FENROW_JSON_RECORD(PlanItem, id, kind, week, refId, name, recurrence, dueDay, dueMonth, sortOrder, amount, paid,
-                   disabled, dueDate, dueOn)
+                   disabled, dueDate, dueOn, late)
 
 // One visible period. weekNum counts visible periods from 1; periodIdx is the
 // index every period operation takes.

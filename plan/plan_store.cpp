@@ -45,10 +45,24 @@ VisibleWeeks visibleWeeks(const std::vector<StoredPeriod>& periods) {
     return visible;
 }
 
+// The item's own due day when it lies in the period, or when an expense was
+// moved past it (then marked late); otherwise where its schedule falls in the
+// period, as for items stored without a day.
+void showDueDate(PlanItem& item, const PeriodDates& period) {
+    if (const auto dueOn = parseDate(item.dueOn)) {
+        item.late = item.kind == "expense" && *dueOn < period.start;
+        if (item.late || period.contains(*dueOn)) {
+            item.dueDate = dueDateText(*dueOn);
+            return;
+        }
+    }
+    item.dueDate = actualDueDate(period, item.recurrence, item.dueDay, item.dueMonth);
+}
+
 Result<void> readItemsInto(Connection& db, const std::string& planId, VisibleWeeks& visible) {
     auto query = db.prepare(
-        "SELECT id, kind, week, ref_id, name, recurrence, due_day, due_month, sort_order, amount, paid, disabled"
-        " FROM plan_items WHERE plan_id = ? ORDER BY week, sort_order, amount DESC, rowid");
+        "SELECT id, kind, week, ref_id, name, recurrence, due_day, due_month, sort_order, amount, paid, disabled,"
+        " COALESCE(due_date, '') FROM plan_items WHERE plan_id = ? ORDER BY week, sort_order, amount DESC, rowid");
     if (!query) return fail(query.error());
     query->bindAll(planId);
     for (;;) {
@@ -71,18 +85,18 @@ Result<void> readItemsInto(Connection& db, const std::string& planId, VisibleWee
                       query->real(9),
                       query->integer(10) != 0,
                       query->integer(11) != 0,
-                      {}};
-        if (const auto& dates = visible.dates[static_cast<std::size_t>(week)]) {
-            item.dueDate = actualDueDate(*dates, item.recurrence, item.dueDay, item.dueMonth);
-            if (auto day = itemDueDay(*dates, item.recurrence, item.dueDay, item.dueMonth)) item.dueOn = formatDate(*day);
-        }
+                      {},
+                      query->text(12),
+                      false};
+        if (const auto& dates = visible.dates[static_cast<std::size_t>(week)]) showDueDate(item, *dates);
         WeekData& target = visible.weeks[static_cast<std::size_t>(shownIn)];
         (item.kind == "income" ? target.income : target.expenses).push_back(std::move(item));
     }
 }
 
 // One row of a period's expense list (expenses and separators) in display
-// order, with its sort key when it is a dated expense.
+// order, with its sort key when it is an expense: its own due day when stored,
+// else where its schedule falls from the period start.
 struct ListedRow {
     std::string id;
     std::optional<Date> expenseKey;  // none for separators
@@ -90,10 +104,10 @@ struct ListedRow {
 
 Result<std::vector<ListedRow>> readItemList(Connection& db, const std::string& planId, int periodIdx,
                                             Date periodStart, bool incomeList) {
-    auto query = db.prepare(incomeList ? "SELECT id, kind, recurrence, due_day, due_month FROM plan_items"
+    auto query = db.prepare(incomeList ? "SELECT id, kind, recurrence, due_day, due_month, COALESCE(due_date, '') FROM plan_items"
                                          " WHERE plan_id = ? AND week = ? AND kind = 'income'"
                                          " ORDER BY sort_order, amount DESC, rowid"
-                                       : "SELECT id, kind, recurrence, due_day, due_month FROM plan_items"
+                                       : "SELECT id, kind, recurrence, due_day, due_month, COALESCE(due_date, '') FROM plan_items"
                                          " WHERE plan_id = ? AND week = ? AND kind IN ('expense', 'separator')"
                                          " ORDER BY sort_order, amount DESC, rowid");
     if (!query) return fail(query.error());
@@ -105,8 +119,11 @@ Result<std::vector<ListedRow>> readItemList(Connection& db, const std::string& p
         if (!*row) return rows;
         ListedRow listed{query->text(0), std::nullopt};
         if (query->text(1) != "separator") {
-            listed.expenseKey = effectiveSortKey(periodStart, query->text(2), static_cast<int>(query->integer(3)),
-                                                 static_cast<int>(query->integer(4)));
+            listed.expenseKey = parseDate(query->text(5));
+            if (!listed.expenseKey) {
+                listed.expenseKey = effectiveSortKey(periodStart, query->text(2), static_cast<int>(query->integer(3)),
+                                                     static_cast<int>(query->integer(4)));
+            }
         }
         rows.push_back(std::move(listed));
     }
@@ -117,7 +134,7 @@ Result<std::vector<ListedRow>> readItemList(Connection& db, const std::string& p
 // the rows after it down by one.
 Result<void> insertIntoExpenseList(Connection& db, const std::string& planId, const std::vector<ListedRow>& rows,
                                    PlanItem item, Date periodStart) {
-    const Date key = effectiveSortKey(periodStart, item.recurrence, item.dueDay, item.dueMonth);
+    const Date key = parseDate(item.dueOn).value_or(effectiveSortKey(periodStart, item.recurrence, item.dueDay, item.dueMonth));
     std::size_t position = 0;
     while (position < rows.size() && !(rows[position].expenseKey && *rows[position].expenseKey > key)) ++position;
 
@@ -150,7 +167,7 @@ Result<std::optional<StoredPlan>> readStoredPlan(Connection& db) {
 Result<PlanItemWriter> PlanItemWriter::prepare(Connection& db) {
     auto statement = db.prepare(
         "INSERT INTO plan_items (id, plan_id, week, kind, ref_id, name, recurrence, due_day, due_month,"
-        " sort_order, amount, paid, disabled) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        " sort_order, amount, paid, disabled, due_date) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, NULLIF(?, ''))");
     if (!statement) return fail(statement.error());
     return PlanItemWriter(std::move(*statement));
 }
@@ -158,7 +175,7 @@ Result<PlanItemWriter> PlanItemWriter::prepare(Connection& db) {
 Result<void> PlanItemWriter::insert(const std::string& planId, const PlanItem& item) {
     (void)insert_.reset();
     insert_.bindAll(item.id, planId, item.week, item.kind, item.refId, item.name, item.recurrence, item.dueDay,
-                    item.dueMonth, item.sortOrder, item.amount, item.paid, item.disabled);
+                    item.dueMonth, item.sortOrder, item.amount, item.paid, item.disabled, item.dueOn);
     return insert_.run();
 }
 
@@ -188,13 +205,13 @@ PlanData currentPlan(Connection& db) {
 
 Result<void> insertPlanRowTx(Connection& db, const std::string& planId, const std::vector<StoredPeriod>& periods,
                              int periodIdx, const std::string& refId, const std::string& name, double amount,
-                             const std::string& recurrence, int dueDay, int dueMonth) {
+                             const std::string& recurrence, int dueDay, int dueMonth, std::optional<Date> dueOn) {
     if (periodIdx < 0 || periodIdx >= static_cast<int>(periods.size())) return {};
     const auto start = parseDate(periods[static_cast<std::size_t>(periodIdx)].start);
     if (!start) return fail(fmt::format("period {} has no valid start", periodIdx));
 
     const PlanItem item{newUuid(), "expense", periodIdx, refId, name, recurrence, dueDay, dueMonth, 0, amount,
-                        false, false, {}};
+                        false, false, {}, dueOn ? formatDate(*dueOn) : std::string(), false};
     auto rows = readItemList(db, planId, periodIdx, *start, false);
     if (!rows) return fail(rows.error());
     return insertIntoExpenseList(db, planId, *rows, item, *start);
@@ -212,8 +229,9 @@ Result<void> insertPlanItemTx(Connection& db, const std::string& planId, const s
 
 void insertPlanRow(Connection& db, const std::string& planId, const std::vector<StoredPeriod>& periods,
                    int periodIdx, const std::string& refId, const std::string& name, double amount,
-                   const std::string& recurrence, int dueDay, int dueMonth) {
-    auto inserted = insertPlanRowTx(db, planId, periods, periodIdx, refId, name, amount, recurrence, dueDay, dueMonth);
+                   const std::string& recurrence, int dueDay, int dueMonth, std::optional<Date> dueOn) {
+    auto inserted =
+        insertPlanRowTx(db, planId, periods, periodIdx, refId, name, amount, recurrence, dueDay, dueMonth, dueOn);
     if (!inserted) logf("insertPlanRow: {}", inserted.error());
 }
 

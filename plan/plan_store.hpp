@@ -45,16 +45,18 @@ PlanData currentPlan(Connection& db);
 
 // Inserts one unpaid "expense" row into period periodIdx, before the first
 // expense of that period whose due date is later than its own, renumbering the
-// period's expense list around it. Failures are logged as "insertPlanRow: ...".
+// period's expense list around it. dueOn is the occurrence's own day when its
+// schedule names one. Failures are logged as "insertPlanRow: ...".
 void insertPlanRow(Connection& db, const std::string& planId, const std::vector<StoredPeriod>& periods,
                    int periodIdx, const std::string& refId, const std::string& name, double amount,
-                   const std::string& recurrence, int dueDay, int dueMonth);
+                   const std::string& recurrence, int dueDay, int dueMonth, std::optional<Date> dueOn = std::nullopt);
 
 // insertPlanRow handing its failure back instead of logging it, for callers
 // that roll the whole change back.
 Result<void> insertPlanRowTx(Connection& db, const std::string& planId, const std::vector<StoredPeriod>& periods,
                              int periodIdx, const std::string& refId, const std::string& name, double amount,
-                             const std::string& recurrence, int dueDay, int dueMonth);
+                             const std::string& recurrence, int dueDay, int dueMonth,
+                             std::optional<Date> dueOn = std::nullopt);
 
 // Inserts the item (kind "expense" or "income", its id, marks and schedule as
 // given) into its period's list before the first item of that list due

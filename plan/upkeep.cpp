@@ -39,7 +39,7 @@ Result<std::vector<StoredPeriod>> followingPeriods(const StoredPeriod& last, con
     if (!start) return fail(fmt::format("the last period's end {:?} is not a date", last.end));
     std::vector<StoredPeriod> added;
     for (int i = 0; i < count; ++i) {
-        const Date next = nextPeriodStart(payday.frequency, payday.day1, payday.day2, *start);
+        const Date next = nextPeriodStart(payday, *start);
         added.push_back(StoredPeriod{formatDate(*start), formatDate(next), periodLabel(*start, next)});
         start = next;
     }

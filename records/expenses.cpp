@@ -15,7 +15,8 @@ namespace {
 // bills sort by their due month's place in its quarter (January, April, July
 // and October first); unset days go last; equal keys keep insertion order.
 constexpr const char* kSelectExpenses =
-    "SELECT id, name, amount, recurrence, due_day, due_month, active FROM expenses ORDER BY "
+    "SELECT id, name, amount, recurrence, due_day, due_month, active, COALESCE(anchor_date, '') AS anchor_date"
+    " FROM expenses ORDER BY "
     "CASE recurrence WHEN 'weekly' THEN 0 WHEN 'biweekly' THEN 1 WHEN 'monthly' THEN 2 "
     "WHEN 'quarterly' THEN 3 WHEN 'yearly' THEN 4 ELSE 5 END, "
     "CASE WHEN recurrence = 'quarterly' THEN (due_month + 2) % 3 + 1 ELSE due_month END, "
@@ -81,6 +82,7 @@ std::vector<Expense> readExpenses(Connection& db) {
         expense.dueDay = row.whole("due_day");
         expense.dueMonth = row.whole("due_month");
         expense.active = row.flag("active");
+        expense.anchorDate = row.text("anchor_date");
         return expense;
     });
     auto links = readTagLinks(db);
@@ -142,6 +144,10 @@ Result<void> setExpenseTags(Connection& db, const std::string& expenseId, const 
 
 Result<void> setExpenseDueDay(Connection& db, const std::string& id, int dueDay) {
     return runStatement(db, "UPDATE expenses SET due_day = ? WHERE id = ?", dueDay, id);
+}
+
+Result<void> setExpenseAnchorDate(Connection& db, const std::string& id, const std::string& anchorDate) {
+    return runStatement(db, "UPDATE expenses SET anchor_date = NULLIF(?, '') WHERE id = ?", anchorDate, id);
 }
 
 Result<void> toggleExpenseActive(Connection& db, const std::string& id) {

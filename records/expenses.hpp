@@ -28,6 +28,10 @@ Result<void> setExpenseTags(Connection& db, const std::string& expenseId, const 
 
 Result<void> setExpenseDueDay(Connection& db, const std::string& id, int dueDay);
 
+// Sets the day (YYYY-MM-DD) a biweekly expense's fourteen-day cycle is counted
+// from; an empty text clears it.
+Result<void> setExpenseAnchorDate(Connection& db, const std::string& id, const std::string& anchorDate);
+
 // Pauses an active expense, resumes a paused one.
 Result<void> toggleExpenseActive(Connection& db, const std::string& id);
 

@@ -11,7 +11,8 @@ namespace {
 // Most frequent pay first; otherwise ordered as expenses are. Income ranks
 // its recurrences differently from expenses: "daily" comes first here.
 constexpr const char* kSelectIncome =
-    "SELECT id, name, amount, recurrence, due_day, due_month, active FROM income ORDER BY "
+    "SELECT id, name, amount, recurrence, due_day, due_month, active, COALESCE(anchor_date, '') AS anchor_date"
+    " FROM income ORDER BY "
     "CASE recurrence WHEN 'daily' THEN 0 WHEN 'weekly' THEN 1 WHEN 'biweekly' THEN 2 WHEN 'monthly' THEN 3 "
     "WHEN 'quarterly' THEN 4 WHEN 'yearly' THEN 5 ELSE 6 END, "
     "CASE WHEN recurrence = 'quarterly' THEN (due_month + 2) % 3 + 1 ELSE due_month END, "
@@ -29,6 +30,7 @@ std::vector<Income> readIncome(Connection& db) {
         income.dueDay = row.whole("due_day");
         income.dueMonth = row.whole("due_month");
         income.active = row.flag("active");
+        income.anchorDate = row.text("anchor_date");
         return income;
     });
 }
@@ -51,6 +53,10 @@ Result<void> updateIncome(Connection& db, const std::string& id, const std::stri
 
 Result<void> setIncomeDueDay(Connection& db, const std::string& id, int dueDay) {
     return runStatement(db, "UPDATE income SET due_day = ? WHERE id = ?", dueDay, id);
+}
+
+Result<void> setIncomeAnchorDate(Connection& db, const std::string& id, const std::string& anchorDate) {
+    return runStatement(db, "UPDATE income SET anchor_date = NULLIF(?, '') WHERE id = ?", anchorDate, id);
 }
 
 Result<void> toggleIncomeActive(Connection& db, const std::string& id) {

@@ -15,6 +15,9 @@ Result<void> insertIncome(Connection& db, const std::string& name, double amount
 Result<void> updateIncome(Connection& db, const std::string& id, const std::string& name, double amount,
                           const std::string& recurrence, int dueDay, int dueMonth);
 Result<void> setIncomeDueDay(Connection& db, const std::string& id, int dueDay);
+// Sets the day (YYYY-MM-DD) a biweekly income's fourteen-day cycle is counted
+// from; an empty text clears it.
+Result<void> setIncomeAnchorDate(Connection& db, const std::string& id, const std::string& anchorDate);
 // Pauses an active income, resumes a paused one.
 Result<void> toggleIncomeActive(Connection& db, const std::string& id);
 Result<void> deleteIncome(Connection& db, const std::string& id);

@@ -27,8 +27,9 @@ struct Expense {
     int dueMonth = 0;
     bool active = false;
     std::vector<std::string> tagIDs;  // never null: empty when the expense has no tags
+    std::string anchorDate;  // biweekly: one due date (YYYY-MM-DD) of its 14-day cycle; else empty
 };
-FENROW_JSON_RECORD(Expense, id, name, amount, recurrence, dueDay, dueMonth, active, tagIDs)
+FENROW_JSON_RECORD(Expense, id, name, amount, recurrence, dueDay, dueMonth, active, tagIDs, anchorDate)
 
 // A coloured label on expenses; color is a CSS colour such as "#6366f1".
 struct Tag {
@@ -47,8 +48,9 @@ struct Income {
     int dueDay = 0;
     int dueMonth = 0;
     bool active = false;
+    std::string anchorDate;  // biweekly: one pay date (YYYY-MM-DD) of its 14-day cycle; else empty
 };
-FENROW_JSON_RECORD(Income, id, name, amount, recurrence, dueDay, dueMonth, active)
+FENROW_JSON_RECORD(Income, id, name, amount, recurrence, dueDay, dueMonth, active, anchorDate)
 
 // Money on hand; the balance may be negative.
 struct BankAccount {

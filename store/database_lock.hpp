@@ -11,11 +11,15 @@
 // closing any descriptor of a file drops every POSIX lock the process has on
 // it, SQLite's included, so we never open a second descriptor of a file we
 // already hold, and the lock outlives the SQLite connections on the file
-// (Database keeps both and lets the connection go first).
+// (Database keeps both and lets the connection go first). For the same
+// reason, looking into a database file and removing one go through here:
+// a file this process holds is read through the descriptor it already has.
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -51,6 +55,30 @@ private:
     FileKey key_{};
     bool held_ = false;
 };
+
+// What a first look at a file shows, taken without ever blocking (a named
+// pipe or device is refused unopened) and without disturbing a lock this
+// process holds: a file it holds is read through the descriptor it already has.
+struct FileGlance {
+    DatabaseLock::FileKey key{};
+    std::int64_t size = 0;
+    struct timespec modified {};
+    std::string head;            // up to the bytes asked for, fewer when the file is shorter
+    bool heldHere = false;       // this process has it open as a database
+    bool heldElsewhere = false;  // another Fenrow process has it open
+};
+
+// Looks at the regular file at path (following a symbolic link) and reads its
+// first headBytes bytes. Fails with "not found" when there is no regular file
+// there, or with the system's text when it cannot be opened or read.
+Result<FileGlance> glanceAtFile(const std::string& path, std::size_t headBytes);
+
+// Removes the regular file at path (never a link's target) unless a Fenrow
+// process has it open: databaseInUse(path) when another does,
+// "this program is using {path}" when this one does, "not found" when there
+// is no regular file. The file stays locked against other Fenrow processes
+// until it is gone, so none can open it in between.
+Result<void> removeUnlessHeld(const std::string& path);
 
 // The refusal when another Fenrow has the file open.
 std::string databaseInUse(std::string_view path);

@@ -192,6 +192,22 @@ const std::vector<Step>& steps() {
              return addColumnUnlessPresent(db, "credit_cards", "min_payment",
                                            "ALTER TABLE credit_cards ADD COLUMN min_payment REAL NOT NULL DEFAULT 0");
          }},
+        {19, [](Connection& db, int) {
+             // Nullable and read by name, so a program that predates them
+             // still reads and writes these tables as before.
+             if (auto r = addColumnUnlessPresent(db, "expenses", "anchor_date",
+                                                 "ALTER TABLE expenses ADD COLUMN anchor_date TEXT");
+                 !r) {
+                 return r;
+             }
+             if (auto r = addColumnUnlessPresent(db, "income", "anchor_date",
+                                                 "ALTER TABLE income ADD COLUMN anchor_date TEXT");
+                 !r) {
+                 return r;
+             }
+             return addColumnUnlessPresent(db, "plan_items", "due_date",
+                                           "ALTER TABLE plan_items ADD COLUMN due_date TEXT");
+         }},
     };
     return chain;
 }
@@ -219,25 +235,45 @@ Result<void> migrateUpTo(Connection& db, int lastVersion) {
     if (auto meta = db.exec("CREATE TABLE IF NOT EXISTS schema_meta (key TEXT PRIMARY KEY, value TEXT)"); !meta) {
         return meta;
     }
-    const int startVersion = storedSchemaNumber(db, "version");
+    auto startVersion = storedSchemaNumber(db, "version");
+    if (!startVersion) return fail(startVersion.error());
     for (const Step& step : steps()) {
-        if (startVersion >= step.version || step.version > lastVersion) continue;
-        if (auto done = runStep(db, step, startVersion); !done) return done;
+        if (*startVersion >= step.version || step.version > lastVersion) continue;
+        if (auto done = runStep(db, step, *startVersion); !done) return done;
     }
     return {};
 }
 
-int storedSchemaNumber(Connection& db, const std::string& key) {
+std::optional<int> parseSchemaNumber(std::string_view text) {
+    int number = 0;
+    if (text.empty() || text.front() < '0' || text.front() > '9') return std::nullopt;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), number);
+    if (ec != std::errc{} || end != text.data() + text.size()) return std::nullopt;
+    return number;
+}
+
+bool schemaMetaIsTable(Connection& db) {
+    // Views and virtual tables have no pages of their own (rootpage 0).
+    auto query = db.prepare(
+        "SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = 'schema_meta' COLLATE NOCASE AND rootpage > 0");
+    if (!query) return false;
+    auto row = query->step();
+    return row && *row;
+}
+
+Result<int> storedSchemaNumber(Connection& db, const std::string& key) {
+    // A view or virtual table in its place could answer anything, or never.
+    if (!schemaMetaIsTable(db)) return fail("schema_meta is not a table");
     auto query = db.prepare("SELECT value FROM schema_meta WHERE key = ?");
-    if (!query) return 0;
+    if (!query) return fail(query.error());
     query->bind(1, key);
     auto row = query->step();
-    if (!row || !*row) return 0;
+    if (!row) return fail(row.error());
+    if (!*row) return 0;
     std::string text = query->text(0);
-    int version = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), version);
-    if (ec != std::errc{} || end != text.data() + text.size()) return 0;
-    return version;
+    auto number = query->isNull(0) ? std::nullopt : parseSchemaNumber(text);
+    if (!number) return fail("the " + key + " of this database cannot be read: \"" + text + "\"");
+    return *number;
 }
 
 bool hasColumn(Connection& db, const std::string& table, const std::string& column) {
@@ -257,7 +293,8 @@ int currentSchemaVersion() {
     std::call_once(once, [] {
         auto memory = Connection::open(":memory:");
         if (!memory || !migrate(*memory)) return;
-        newest = storedSchemaNumber(*memory, "version");
+        auto version = storedSchemaNumber(*memory, "version");
+        newest = version ? *version : 0;
     });
     return newest;
 }

@@ -22,6 +22,15 @@ Result<void> makeFolders(const std::filesystem::path& folder) {
     return {};
 }
 
+// The application folder holds the household's data: only its user may look in.
+Result<void> makePrivateFolder(const std::filesystem::path& folder) {
+    if (auto made = makeFolders(folder.parent_path()); !made) return made;
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+        return fail("mkdir " + folder.string() + ": " + std::strerror(errno));
+    }
+    return {};
+}
+
 // The file's modification time when it exists, otherwise now.
 Clock::time_point creationStamp(const std::string& path) {
     struct stat info {};
@@ -42,7 +51,7 @@ Result<std::string> resolveDBPath() {
         return configured;
     }
     std::string folder = fenrowConfigDir();
-    if (auto made = makeFolders(folder); !made) return fail(made.error());
+    if (auto made = makePrivateFolder(folder); !made) return fail(made.error());
     return joinPath(folder, "fenrow.db");
 }
 

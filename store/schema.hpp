@@ -1,7 +1,9 @@
 // Opening database files and bringing their schema up to date.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "store/database.hpp"
 #include "store/sqlite.hpp"
@@ -34,9 +36,19 @@ Result<void> migrate(Connection& connection);
 // are rebuilt this way for tests and tools.
 Result<void> migrateUpTo(Connection& connection, int lastVersion);
 
-// A version number kept in schema_meta under key; a missing row or a value
-// that is not a whole decimal number counts as 0.
-int storedSchemaNumber(Connection& connection, const std::string& key);
+// A version number kept in schema_meta under key; 0 when the row is missing.
+// A value that is not a whole decimal number from 0 to the largest int, or a
+// schema_meta that cannot be read or is not an ordinary table, is an error:
+// a file whose version is unknown is never migrated.
+Result<int> storedSchemaNumber(Connection& connection, const std::string& key);
+
+// The number a schema version text stands for: decimal digits only, small
+// enough for an int; nothing otherwise.
+std::optional<int> parseSchemaNumber(std::string_view text);
+
+// True when schema_meta is an ordinary table of the file (not a view, a
+// virtual table or missing).
+bool schemaMetaIsTable(Connection& connection);
 
 // True when the table has a column of exactly that name.
 bool hasColumn(Connection& connection, const std::string& table, const std::string& column);

@@ -29,9 +29,64 @@ Result<Connection> Connection::openReadOnly(const std::string& path, int busyMil
     return Connection(db);
 }
 
+namespace {
+
+// Called by SQLite every few hundred steps of a statement: a non-zero answer
+// interrupts it.
+int pastDeadline(void* deadline) {
+    return std::chrono::steady_clock::now() >= *static_cast<std::chrono::steady_clock::time_point*>(deadline);
+}
+
+// Called while another connection holds the file: wait a little and try
+// again, until the deadline.
+int retryUntilDeadline(void* deadline, int) {
+    if (pastDeadline(deadline)) return 0;
+    sqlite3_sleep(10);
+    return 1;
+}
+
+}  // namespace
+
+// Defensive mode keeps the schema from being rewritten by hand and shadow
+// tables from being corrupted; an untrusted schema may call only functions
+// SQLite marks harmless, and no virtual table it declares; with triggers and
+// views off, nothing in the file runs code on our behalf: a trigger stays
+// silent on our writes and a view can only fail. Cell-size checks turn a
+// damaged page into an error rather than a wild read. The time limit covers
+// the endless queries a crafted schema can still start.
+Result<Connection> Connection::openUntrusted(const std::string& path, bool writable,
+                                             std::chrono::milliseconds timeLimit) {
+    sqlite3* db = nullptr;
+    int flags = (writable ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY) | SQLITE_OPEN_FULLMUTEX;
+    int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        std::string message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+        sqlite3_close(db);
+        return fail(message);
+    }
+    Connection connection(db);
+    sqlite3_extended_result_codes(db, 1);
+    const std::pair<int, int> settings[] = {
+        {SQLITE_DBCONFIG_DEFENSIVE, 1},     {SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0},
+        {SQLITE_DBCONFIG_ENABLE_TRIGGER, 0}, {SQLITE_DBCONFIG_ENABLE_VIEW, 0},
+        {SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0},
+    };
+    for (auto [setting, value] : settings) {
+        if (sqlite3_db_config(db, setting, value, nullptr) != SQLITE_OK) return fail(connection.lastError());
+    }
+    sqlite3_limit(db, SQLITE_LIMIT_ATTACHED, 0);
+    connection.deadline_ = std::make_unique<std::chrono::steady_clock::time_point>(
+        std::chrono::steady_clock::now() + timeLimit);
+    sqlite3_progress_handler(db, 100, pastDeadline, connection.deadline_.get());
+    sqlite3_busy_handler(db, retryUntilDeadline, connection.deadline_.get());
+    if (auto checked = connection.exec("PRAGMA cell_size_check = ON"); !checked) return fail(checked.error());
+    return connection;
+}
+
 Connection::Connection(sqlite3* db) : db_(db), writeFailure_(std::make_unique<std::optional<WriteFailure>>()) {}
 
-Connection::Connection(Connection&& other) noexcept : db_(other.db_), writeFailure_(std::move(other.writeFailure_)) {
+Connection::Connection(Connection&& other) noexcept
+    : db_(other.db_), deadline_(std::move(other.deadline_)), writeFailure_(std::move(other.writeFailure_)) {
     other.db_ = nullptr;
 }
 
@@ -39,6 +94,7 @@ Connection& Connection::operator=(Connection&& other) noexcept {
     if (this != &other) {
         sqlite3_close_v2(db_);
         db_ = other.db_;
+        deadline_ = std::move(other.deadline_);
         writeFailure_ = std::move(other.writeFailure_);
         other.db_ = nullptr;
     }

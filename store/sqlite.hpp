@@ -44,6 +44,14 @@ public:
     // busyMillis for a writer on another connection to finish.
     static Result<Connection> openReadOnly(const std::string& path, int busyMillis);
 
+    // Opens an existing file that came from elsewhere and may have been made
+    // to attack its reader. Its triggers and views never run, functions in its
+    // schema are limited to harmless ones, its schema cannot be written by
+    // hand, and every statement (waiting for locks included) fails once
+    // timeLimit has passed since opening. Writable only when asked.
+    static Result<Connection> openUntrusted(const std::string& path, bool writable,
+                                            std::chrono::milliseconds timeLimit);
+
     Connection(Connection&& other) noexcept;
     Connection& operator=(Connection&& other) noexcept;
     Connection(const Connection&) = delete;
@@ -69,6 +77,9 @@ public:
 private:
     explicit Connection(sqlite3* db);
     sqlite3* db_ = nullptr;
+    // When an untrusted connection stops working; on the heap, since SQLite
+    // keeps a pointer to it across moves of the connection.
+    std::unique_ptr<std::chrono::steady_clock::time_point> deadline_;
     // On the heap so statements keep a valid pointer when the connection moves.
     std::unique_ptr<std::optional<WriteFailure>> writeFailure_;
 };

@@ -166,11 +166,12 @@ TEST_F(Catalogue, SpellingsOfOnePathAppearOnceButLetterCaseMatters) {
 
 TEST_F(Catalogue, NewerDatabaseIsListedButCannotBeSwitchedTo) {
     auto newer = fenrowDir() / "future.db";
-    makeDatabase(newer, "UPDATE schema_meta SET value = '19' WHERE key = 'version'");
+    const int future = currentSchemaVersion() + 1;
+    makeDatabase(newer, "UPDATE schema_meta SET value = '" + std::to_string(future) + "' WHERE key = 'version'");
     auto listed = app.ListDatabases();
     auto found = std::find_if(listed.begin(), listed.end(), [](auto& info) { return info.name == "future"; });
     ASSERT_NE(found, listed.end());
-    EXPECT_EQ(found->schemaVersion, 19);
+    EXPECT_EQ(found->schemaVersion, future);
     EXPECT_FALSE(found->compatible);
 
     auto refused = app.SwitchDatabase(newer.string());

@@ -80,7 +80,7 @@ TEST_F(Host, SetDatabasePathWritesIndentedConfigWithoutTrailingNewline) {
     std::filesystem::create_directories(fenrowDir());
     ASSERT_TRUE(app.SetDatabasePath("/data/house \"2\".db"));
     EXPECT_EQ(readFile(fenrowDir() / "config.json"), "{\n  \"dbPath\": \"/data/house \\\"2\\\".db\"\n}");
-    EXPECT_EQ(mode(fenrowDir() / "config.json") & 0644, 0644u);
+    EXPECT_EQ(mode(fenrowDir() / "config.json") & 0777, 0600u);  // the user's alone
     EXPECT_EQ(loadAppConfig(), "/data/house \"2\".db");
     ASSERT_TRUE(app.SetDatabasePath(""));
     EXPECT_EQ(loadAppConfig(), "");

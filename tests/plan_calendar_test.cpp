@@ -90,9 +90,81 @@ INSTANTIATE_TEST_SUITE_P(
         ScheduleCase{"bi-weekly, today before the low day, starts last month's high day", "biweekly", 10, 31,
                      "2026-03-05",
                      {"2026-02-28 2026-03-10 Feb 28 \u2013 Mar 9", "2026-03-10 2026-03-31 Mar 10\u201330"}},
-        ScheduleCase{"an unknown frequency gives seven days from today", "fortnightly", 3, 0, "2026-05-06",
+        ScheduleCase{"an unknown frequency gives seven days from today", "every-other-day", 3, 0, "2026-05-06",
                      {"2026-05-06 2026-05-13 May 6\u201312", "2026-05-13 2026-05-20 May 13\u201319"}}),
     [](const auto& info) { return testing::testName(info.param.what); });
+
+struct PayScheduleCase {
+    const char* what;
+    PaydaySettings schedule;
+    const char* today;
+    std::vector<std::string> expected;  // "start end label", one per period
+};
+
+class PaySchedules : public ::testing::TestWithParam<PayScheduleCase> {};
+
+TEST_P(PaySchedules, CountFortnightsFromTheAnchorAndMoveWeekendPaydaysToFriday) {
+    const PayScheduleCase& c = GetParam();
+    const Date today = date(c.today);
+    const auto now = localNoon(static_cast<int>(today.year()), static_cast<int>(static_cast<unsigned>(today.month())),
+                               static_cast<int>(static_cast<unsigned>(today.day())));
+    const auto periods = computePeriods(c.schedule, now, static_cast<int>(c.expected.size()));
+    EXPECT_EQ(describe(periods), c.expected);
+    EXPECT_EQ(periodIndex(periods, today), 0);
+}
+
+// 2026-12-04, 12-18 and 2027-01-01 are Fridays; 2026-08-01 is a Saturday,
+// 2026-11-01, 11-15 and 12-20 are Sundays.
+INSTANTIATE_TEST_SUITE_P(
+    PayPeriods, PaySchedules,
+    ::testing::Values(
+        PayScheduleCase{"fortnightly from an anchor before today, across the year end",
+                        {"fortnightly", 0, 0, "2026-12-04", ""}, "2026-12-17",
+                        {"2026-12-04 2026-12-18 Dec 4\u201317", "2026-12-18 2027-01-01 Dec 18\u201331",
+                         "2027-01-01 2027-01-15 Jan 1\u201314"}},
+        PayScheduleCase{"fortnightly from an anchor after today counts back to the same cycle",
+                        {"fortnightly", 9, 9, "2027-01-15", ""}, "2026-12-17",
+                        {"2026-12-04 2026-12-18 Dec 4\u201317", "2026-12-18 2027-01-01 Dec 18\u201331"}},
+        PayScheduleCase{"fortnightly across a leap day", {"fortnightly", 0, 0, "2028-02-18", ""}, "2028-02-25",
+                        {"2028-02-18 2028-03-03 Feb 18 \u2013 Mar 2", "2028-03-03 2028-03-17 Mar 3\u201316"}},
+        PayScheduleCase{"fortnightly, today is the anchor", {"fortnightly", 0, 0, "2026-12-18", ""}, "2026-12-18",
+                        {"2026-12-18 2027-01-01 Dec 18\u201331"}},
+        PayScheduleCase{"fortnightly without a readable anchor falls back to seven days from today",
+                        {"fortnightly", 0, 0, "soon", ""}, "2026-12-17", {"2026-12-17 2026-12-24 Dec 17\u201323"}},
+        PayScheduleCase{"monthly payday on a Saturday moves into the previous month",
+                        {"monthly", 1, 0, "", "before-weekend"}, "2026-07-31",
+                        {"2026-07-31 2026-09-01 Jul 31 \u2013 Aug 31", "2026-09-01 2026-10-01 Sep 1\u201330"}},
+        PayScheduleCase{"monthly, the day before a moved payday is still in the old period",
+                        {"monthly", 1, 0, "", "before-weekend"}, "2026-07-30", {"2026-07-01 2026-07-31 Jul 1\u201330"}},
+        PayScheduleCase{"twice a month with both Sunday paydays moved to Friday",
+                        {"biweekly", 15, 1, "", "before-weekend"}, "2026-11-10",
+                        {"2026-10-30 2026-11-13 Oct 30 \u2013 Nov 12", "2026-11-13 2026-12-01 Nov 13\u201330",
+                         "2026-12-01 2026-12-15 Dec 1\u201314"}},
+        PayScheduleCase{"fortnightly on Sundays, moved, starts on the Saturday's Friday",
+                        {"fortnightly", 0, 0, "2026-12-20", "before-weekend"}, "2026-12-19",
+                        {"2026-12-18 2027-01-01 Dec 18\u201331", "2027-01-01 2027-01-15 Jan 1\u201314"}},
+        PayScheduleCase{"fortnightly on Sundays, not moved", {"fortnightly", 0, 0, "2026-12-20", ""}, "2026-12-19",
+                        {"2026-12-06 2026-12-20 Dec 6\u201319"}}),
+    [](const auto& info) { return testing::testName(info.param.what); });
+
+TEST(UpcomingPaydays, StartTodayWhenTodayIsAPaydayAndFollowTheMovedDates) {
+    const PaydaySettings firstOfMonth{"monthly", 1, 0, "", "before-weekend"};
+    std::vector<std::string> shown;
+    for (Date day : upcomingPaydays(firstOfMonth, date("2026-07-02"), 3)) shown.push_back(formatDate(day));
+    EXPECT_EQ(shown, (std::vector<std::string>{"2026-07-31", "2026-09-01", "2026-10-01"}));
+    shown.clear();
+    for (Date day : upcomingPaydays({"fortnightly", 0, 0, "2026-12-04", ""}, date("2026-12-18"), 2)) {
+        shown.push_back(formatDate(day));
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{"2026-12-18", "2027-01-01"}));
+}
+
+TEST(NextPeriodStart, BringsAStartOffTheFortnightlyCycleBackOntoIt) {
+    // A plan made under another anchor is extended from its last end.
+    const PaydaySettings everyOtherFriday{"fortnightly", 0, 0, "2026-12-04", ""};
+    EXPECT_EQ(formatDate(nextPeriodStart(everyOtherFriday, date("2026-12-10"))), "2026-12-18");
+    EXPECT_EQ(formatDate(nextPeriodStart(everyOtherFriday, date("2026-12-18"))), "2027-01-01");
+}
 
 TEST(PeriodIndex, FindsThePeriodHoldingTheDateHiddenOrNot) {
     auto periods = computePeriods("weekly", 5, 0, localNoon(2026, 12, 17), 3);

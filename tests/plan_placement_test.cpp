@@ -37,7 +37,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         PlacementCase{"weekly in every weekly period", "weekly", 5, 0, 2026, 12, 17, 6, "weekly", 3, 0,
                       {0, 1, 2, 3, 4, 5}},
-        PlacementCase{"weekly once per monthly period", "monthly", 15, 0, 2026, 1, 20, 3, "weekly", 3, 0, {0, 1, 2}},
+        PlacementCase{"weekly on each of its days in monthly periods", "monthly", 15, 0, 2026, 1, 20, 2, "weekly", 3, 0,
+                      {0, 0, 0, 0, 1, 1, 1, 1}},
         PlacementCase{"daily in every period", "weekly", 5, 0, 2026, 12, 17, 3, "daily", 0, 0, {0, 1, 2}},
         PlacementCase{"biweekly in every other period", "weekly", 5, 0, 2026, 12, 17, 6, "biweekly", 0, 0,
                       {0, 2, 4}},

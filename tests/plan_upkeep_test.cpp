@@ -167,10 +167,12 @@ TEST_F(PlanUpkeep, ExtendingStartsAtTheOldEndUnderTheCurrentScheduleAndFillsOnly
     EXPECT_EQ(periods[5], "2027-02-15 2027-03-15 Feb 15 \u2013 Mar 14");
     for (int i = 0; i < 4; ++i) EXPECT_EQ(Json(plan.weeks[i]), Json(before.weeks[i])) << i;
 
-    EXPECT_EQ(names(week(plan, 4).expenses), (std::vector<std::string>{"Klarna", "Gym", "Rent"}));
-    EXPECT_EQ(sortOrders(week(plan, 4).expenses), (std::vector<int>{0, 1, 2}));
-    EXPECT_EQ(sortOrders(week(plan, 4).income), (std::vector<int>{3}));
-    EXPECT_EQ(names(week(plan, 5).expenses), (std::vector<std::string>{"Gym", "Rent"}));
+    // The weekly gym and pay fall on each of their days in the new month-long periods.
+    EXPECT_EQ(names(week(plan, 4).expenses),
+              (std::vector<std::string>{"Klarna", "Gym", "Gym", "Gym", "Rent", "Gym", "Gym"}));
+    EXPECT_EQ(sortOrders(week(plan, 4).expenses), (std::vector<int>{0, 1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(sortOrders(week(plan, 4).income), (std::vector<int>{7, 8, 9, 10, 11, 12}));
+    EXPECT_EQ(names(week(plan, 5).expenses), (std::vector<std::string>{"Gym", "Gym", "Rent", "Gym", "Gym"}));
     EXPECT_FALSE(week(plan, 4).modified);
 }
 

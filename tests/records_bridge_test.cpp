@@ -33,11 +33,11 @@ std::string onlyRecord(Json list) {
 TEST_F(RecordsBridge, EachRecordHasItsKeysInTheirFixedOrder) {
     EXPECT_EQ(onlyRecord(call("AddExpense", R"(["Rent", 1200.5, "monthly", 1, 0, []])")),
               R"({"id":"ID","name":"Rent","amount":1200.5,"recurrence":"monthly","dueDay":1,"dueMonth":0,)"
-              R"("active":true,"tagIDs":[]})");
+              R"("active":true,"tagIDs":[],"anchorDate":""})");
     EXPECT_EQ(onlyRecord(call("AddTag", R"(["Home", "#6366f1"])")), R"({"id":"ID","name":"Home","color":"#6366f1"})");
     EXPECT_EQ(onlyRecord(call("AddIncome", R"(["Salary", 2500, "biweekly", 5, 0])")),
               R"({"id":"ID","name":"Salary","amount":2500.0,"recurrence":"biweekly","dueDay":5,"dueMonth":0,)"
-              R"("active":true})");
+              R"("active":true,"anchorDate":""})");
     EXPECT_EQ(onlyRecord(call("AddBankAccount", R"(["Checking", -20.5])")),
               R"({"id":"ID","name":"Checking","balance":-20.5,"active":true})");
     EXPECT_EQ(onlyRecord(call("AddCreditCard", R"(["Visa", 5000, 1000, 24.99, 0, 95, 15, 1, 6, 10])")),

@@ -44,7 +44,7 @@ TEST_F(Schema, NewFileGetsNewestSchemaSampleExpensesAndStamp) {
     auto opened = openDBAt(dbFile());
     ASSERT_TRUE(opened) << opened.error();
     (*opened)->use([&](Connection& db) {
-        EXPECT_EQ(version(db), "18");
+        EXPECT_EQ(version(db), "19");
         EXPECT_EQ(queryText(db, "SELECT count(*) FROM expenses"), "14");
         EXPECT_EQ(queryText(db, "SELECT group_concat(name, '|') FROM (SELECT name FROM expenses ORDER BY rowid)"),
                   "Rent|Groceries|Electricity|Phone Plan|Internet|Streaming|Car Insurance|Car Payment|Gym|Fuel|"
@@ -68,8 +68,8 @@ TEST_F(Schema, FinalColumnsStandInTheirDocumentedOrder) {
     auto opened = openDBAt(dbFile());
     ASSERT_TRUE(opened);
     const std::pair<const char*, const char*> tables[] = {
-        {"expenses", "id,name,amount,recurrence,due_day,active,due_month"},
-        {"income", "id,name,amount,recurrence,due_day,active,due_month"},
+        {"expenses", "id,name,amount,recurrence,due_day,active,due_month,anchor_date"},
+        {"income", "id,name,amount,recurrence,due_day,active,due_month,anchor_date"},
         {"credit_cards", "id,name,card_limit,balance,due_day,statement_day,active,apr,annual_fee,annual_fee_month,"
                          "annual_fee_day,min_payment"},
         {"bank_accounts", "id,name,balance,active"},
@@ -79,7 +79,8 @@ TEST_F(Schema, FinalColumnsStandInTheirDocumentedOrder) {
         {"expense_tags", "expense_id,tag_id"},
         {"settings", "key,value"},
         {"plans", "id,period_type,periods_json"},
-        {"plan_items", "id,plan_id,week,kind,ref_id,name,recurrence,amount,paid,due_day,due_month,sort_order,disabled"},
+        {"plan_items",
+         "id,plan_id,week,kind,ref_id,name,recurrence,amount,paid,due_day,due_month,sort_order,disabled,due_date"},
         {"checks", "id,check_number,date,pay_to,amount,memo,created_at,payee_address"},
     };
     (*opened)->use([&](Connection& db) {
@@ -102,7 +103,7 @@ TEST_F(Schema, VersionTenFileUpgradesKeepsToolChoicesAndStampsModificationTime) 
     auto opened = openDBAt(dbFile());
     ASSERT_TRUE(opened) << opened.error();
     (*opened)->use([&](Connection& db) {
-        EXPECT_EQ(version(db), "18");
+        EXPECT_EQ(version(db), "19");
         EXPECT_EQ(readSetting(db, "tool_checks_enabled"), "1");
         EXPECT_EQ(readSetting(db, "tool_paydown_enabled"), "0");  // the user's own choice stays
         EXPECT_EQ(readSetting(db, "tool_hourlyrate_enabled"), "1");
@@ -120,7 +121,7 @@ TEST_F(Schema, VersionSixteenWithOrWithoutDisabledColumnReachesNewest) {
         auto opened = openDBAt(dbFile());
         ASSERT_TRUE(opened) << opened.error() << " with extra: " << extra;
         (*opened)->use([&](Connection& db) {
-            EXPECT_EQ(version(db), "18");
+            EXPECT_EQ(version(db), "19");
             EXPECT_TRUE(hasColumn(db, "plan_items", "disabled"));
         });
     }
@@ -151,7 +152,7 @@ TEST_F(Schema, ReopeningNewestFileChangesNothing) {
     auto reopened = openDBAt(dbFile());
     ASSERT_TRUE(reopened);
     (*reopened)->use([&](Connection& db) {
-        EXPECT_EQ(version(db), "18");
+        EXPECT_EQ(version(db), "19");
         EXPECT_EQ(queryText(db, "SELECT group_concat(id) FROM expenses"), firstIds);
         EXPECT_EQ(queryText(db, "SELECT value FROM schema_meta WHERE key = 'created_at'"), firstStamp);
     });
@@ -190,7 +191,7 @@ TEST(SchemaVersion, ComputedOnceAndAgreedByConcurrentFirstCallers) {
     std::vector<std::thread> callers;
     for (int i = 0; i < 8; ++i) callers.emplace_back([&seen, i] { seen[i] = currentSchemaVersion(); });
     for (auto& caller : callers) caller.join();
-    for (int version : seen) EXPECT_EQ(version, 18);
+    for (int version : seen) EXPECT_EQ(version, 19);
 }
 
 }  // namespace

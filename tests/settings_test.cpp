@@ -38,13 +38,48 @@ TEST_F(Settings, NewDatabaseAnswersDefaults) {
 
 TEST_F(Settings, PaydayScheduleIsStoredAsText) {
     auto saved = *app.SavePaydaySettings("weekly", 5, 0);
-    EXPECT_EQ(Json(saved).dump(), R"({"frequency":"weekly","day1":5,"day2":0})");
+    EXPECT_EQ(Json(saved).dump(), R"({"frequency":"weekly","day1":5,"day2":0,"anchor":"","adjust":""})");
     EXPECT_EQ(stored("payday_frequency"), "weekly");
     EXPECT_EQ(stored("payday_day1"), "5");
     EXPECT_EQ(stored("payday_day2"), "0");
 
     store("payday_day2", "fifteen");
     EXPECT_EQ(app.GetPaydaySettings().day2, 0);
+}
+
+TEST_F(Settings, AWholePayScheduleIsStoredTogetherOrNotAtAll) {
+    auto saved = app.SavePaySchedule({"fortnightly", 0, 0, "2026-12-04", "before-weekend"});
+    ASSERT_TRUE(saved) << saved.error();
+    EXPECT_EQ(Json(*saved).dump(),
+              R"({"frequency":"fortnightly","day1":0,"day2":0,"anchor":"2026-12-04","adjust":"before-weekend"})");
+    EXPECT_EQ(stored("payday_anchor"), "2026-12-04");
+    EXPECT_EQ(stored("payday_adjust"), "before-weekend");
+
+    const struct {
+        PaydaySettings schedule;
+        const char* refusal;
+    } refused[] = {
+        {{"", 0, 0, "", ""}, "choose how often you are paid"},
+        {{"fortnightly", 0, 0, "", ""}, "give the date of one payday so the two-week cycle can be counted"},
+        {{"fortnightly", 0, 0, "2026-02-30", ""}, "give the date of one payday so the two-week cycle can be counted"},
+        {{"monthly", 32, 0, "", ""}, "choose a pay day between the 1st and the 31st"},
+        {{"weekly", 8, 0, "", ""}, "choose the weekday you are paid"},
+        {{"biweekly", 15, 15, "", ""}, "the two pay days must be different days"},
+        {{"biweekly", 1, 0, "", ""}, "choose two pay days between the 1st and the 31st"},
+        {{"monthly", 1, 0, "", "after-weekend"}, "that weekend rule is not one Fenrow knows"},
+        {{"quarterly", 1, 0, "", ""}, "that pay schedule is not one Fenrow knows"},
+    };
+    for (const auto& c : refused) {
+        auto answer = app.SavePaySchedule(c.schedule);
+        ASSERT_FALSE(answer) << c.refusal;
+        EXPECT_EQ(answer.error(), c.refusal);
+        EXPECT_FALSE(app.PreviewPaySchedule(c.schedule)) << c.refusal;
+    }
+    EXPECT_EQ(Json(app.GetPaydaySettings()).dump(), Json(*saved).dump());
+
+    // The older operation still writes its three keys and leaves the new two alone.
+    EXPECT_EQ(app.SavePaydaySettings("monthly", 1, 0)->anchor, "2026-12-04");
+    EXPECT_EQ(app.PreviewPaySchedule({"weekly", 5, 0, "", ""})->size(), 3u);
 }
 
 TEST_F(Settings, CurrencyDefaultsToUsd) {
@@ -103,8 +138,9 @@ TEST_F(Settings, StatementSignatureRoundTrips) {
 
 TEST(SettingsWithoutDatabase, GettersAnswerDefaultsAndSettersEchoWithoutWriting) {
     App app;
-    EXPECT_EQ(Json(app.GetPaydaySettings()).dump(), R"({"frequency":"","day1":0,"day2":0})");
-    EXPECT_EQ(Json(*app.SavePaydaySettings("monthly", 1, 0)).dump(), R"({"frequency":"","day1":0,"day2":0})");
+    EXPECT_EQ(Json(app.GetPaydaySettings()).dump(), R"({"frequency":"","day1":0,"day2":0,"anchor":"","adjust":""})");
+    EXPECT_EQ(Json(*app.SavePaydaySettings("monthly", 1, 0)).dump(),
+              R"({"frequency":"","day1":0,"day2":0,"anchor":"","adjust":""})");
     EXPECT_EQ(app.GetCurrency(), "USD");
     EXPECT_EQ(*app.SetCurrency(""), "USD");
     EXPECT_EQ(*app.SetCurrency("EUR"), "EUR");

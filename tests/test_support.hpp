@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -56,5 +61,41 @@ inline std::string queryText(Connection& db, const std::string& sql) {
     if (!row) return "error: " + row.error();
     return *row ? statement->text(0) : std::string();
 }
+
+// A separate process holding the lock on path until it goes out of scope.
+class OtherProcessHolding {
+public:
+    explicit OtherProcessHolding(const std::string& path) {
+        int ready[2], release[2];
+        EXPECT_EQ(::pipe(ready), 0);
+        EXPECT_EQ(::pipe(release), 0);
+        child_ = ::fork();
+        if (child_ == 0) {
+            const int fd = ::open(path.c_str(), O_RDWR | O_CREAT, 0644);
+            const char locked = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 'y' : 'n';
+            (void)!::write(ready[1], &locked, 1);
+            char ignored;
+            ::close(release[1]);
+            (void)!::read(release[0], &ignored, 1);  // ends when the parent closes its end
+            ::_exit(0);
+        }
+        char locked = 'n';
+        EXPECT_EQ(::read(ready[0], &locked, 1), 1);
+        EXPECT_EQ(locked, 'y');
+        ::close(ready[0]);
+        ::close(ready[1]);
+        ::close(release[0]);
+        release_ = release[1];
+    }
+    ~OtherProcessHolding() {
+        ::close(release_);
+        int status = 0;
+        ::waitpid(child_, &status, 0);
+    }
+
+private:
+    pid_t child_ = -1;
+    int release_ = -1;
+};
 
 }  // namespace fenrow::testing

@@ -134,7 +134,7 @@ TEST_F(Transfer, PreparedPackageHasTheFixedLayoutAndImportsAsAReceivedCopy) {
     std::size_t headerSize = (*package)[5] << 8 | (*package)[6];
     std::string header(package->begin() + 7, package->begin() + 7 + headerSize);
     EXPECT_TRUE(std::regex_match(header, std::regex(R"(\{"source":".+","name":"fenrow","exportedAt":"[^"]+","dbSize":)"
-                                                    R"(\d+,"sha256":"[0-9a-f]{64}","appVersion":"[^"]+","schema":18\})")))
+                                                    R"(\d+,"sha256":"[0-9a-f]{64}","appVersion":"[^"]+","schema":19\})")))
         << header;
     EXPECT_EQ(prepared->sourceName, Json::parse(header)["source"]);
     // gzip with the best-compression flag and no file name or comment.
@@ -283,28 +283,6 @@ TEST_F(Transfer, RefusedImportsLeaveNoFileBehind) {
     EXPECT_EQ(importTransfer("RlJXVA=", places, Clock::now()).error(), "transfer data is not valid");
     EXPECT_EQ(import(bytesOf("FRWT\x01\x00")).error(), "this is not a Fenrow transfer");
     EXPECT_TRUE(receivedFiles().empty());
-}
-
-// A process killed while importing leaves its hidden partial file behind: the
-// catalogue never lists it, and a later import clears it once it is stale.
-TEST_F(Transfer, ImportClearsPartialFilesLeftByAKilledImport) {
-    Bytes database = fenrowDatabase("");
-    auto folder = fenrowDir() / "received";
-    std::filesystem::create_directories(folder);
-    for (const char* name : {".incoming-old.partial", ".incoming-old.partial-journal", ".incoming-live.partial"}) {
-        std::ofstream(folder / name) << "half a database";
-    }
-    auto twoHoursAgo = std::filesystem::file_time_type::clock::now() - std::chrono::hours(2);
-    std::filesystem::last_write_time(folder / ".incoming-old.partial", twoHoursAgo);
-    std::filesystem::last_write_time(folder / ".incoming-old.partial-journal", twoHoursAgo);
-    for (const auto& listed : listDatabases(places)) EXPECT_EQ(listed.path.find(".incoming-"), std::string::npos);
-
-    auto received = import(pack(headerFor(database), database));
-    ASSERT_TRUE(received) << received.error();
-    auto files = receivedFiles();
-    ASSERT_EQ(files.size(), 2u);
-    EXPECT_EQ(files[0], ".incoming-live.partial");  // another import may still be writing it
-    EXPECT_EQ(files[1], std::filesystem::path(received->path).filename().string());
 }
 
 // Peak resident memory since the last reset, in KiB.

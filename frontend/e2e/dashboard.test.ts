@@ -50,8 +50,9 @@ const SECOND = "Dec 15–31";
 const THIRD = "Jan 1–14";
 
 const period = (label: string) => page.locator(`.plan-period[data-label="${label}"]`);
+// The first row of that name: weekly groceries appear once for each Saturday of a period.
 const row = (label: string, name: string) =>
-  period(label).locator(".plan-row").filter({ has: page.locator(".plan-name", { hasText: new RegExp(`^${name}:?$`) }) });
+  period(label).locator(".plan-row").filter({ has: page.locator(".plan-name", { hasText: new RegExp(`^${name}:?$`) }) }).first();
 
 /** The names of a period's expense list (separators as "—" or "— label"), as drawn. */
 function expenseNames(label: string): Promise<string[]> {
@@ -116,8 +117,8 @@ describe("without a plan", () => {
     expect(await textOf(page, ".welcome-title")).toBe("Welcome to Fenrow!");
     const steps = () => page.locator(".welcome-step").evaluateAll((items) => items.map((item) => (item as HTMLElement).innerText.replace(/\s+/g, " ").trim()));
     expect(await steps()).toEqual([
-      "1 Set your payday schedule Tell Fenrow when you get paid so it can organize every bill around your actual paycheck. Go to Settings →",
-      "2 Add your income Add your salary, side income, or any regular earnings — weekly, bi-weekly, or monthly. Add Income →",
+      "1 Set your payday schedule Tell Fenrow when you get paid — monthly, weekly, every two weeks (e.g. every other Friday) or twice a month (e.g. the 1st and 15th) — so it can organize every bill around your actual paycheck. Go to Settings →",
+      "2 Add your income Add your salary, side income, or any regular earnings. Each paycheck keeps its own schedule, so a second earner paid on other days lands on their real paydays. Add Income →",
       "3 Review your expenses We've added some common expenses to get you started. Review them and add anything that's missing. Review Expenses →",
     ]);
     expect(await page.isVisible("#dash-gen-form")).toBe(false);
@@ -149,17 +150,17 @@ describe("without a plan", () => {
     expect(await textOf(page, "#dash-plan-title")).toBe("Dec 1, 2026 – Jan 31, 2027");
     expect(await textOf(page, "#dash-balance-value")).toBe("$1,864.12");
     expect(await page.locator(".plan-period .period-label").allTextContents()).toEqual([FIRST, SECOND, THIRD, "Jan 15–31"]);
-    expect(await expenseNames(FIRST)).toEqual(["Rent", "Fuel", "Groceries", "Car loan", "Electricity"]);
+    expect(await expenseNames(FIRST)).toEqual(["Rent", "Fuel", "Groceries", "Car loan", "Groceries", "Electricity"]);
     expect(await textOf(page, `.plan-period[data-label="${FIRST}"] .plan-row >> nth=0`)).toContain("Rent: $1,450.00");
     expect(await summary(FIRST)).toEqual([
-      "Total Expenses $2,006.40", "Total Income $2,150.00", "Surplus $143.60", "Balance After -$142.28",
+      "Total Expenses $2,146.40", "Total Income $2,150.00", "Surplus $3.60", "Balance After -$282.28",
     ]);
     // From today, Dec 14: the bills of Dec 1–12 are unpaid and still to pay, the pay of Dec 1 is in the bank.
-    // −142.28 + 2,470 − 282.48
+    // −282.28 + 2,470 − 422.48
     expect(await summary(SECOND)).toEqual([
-      "Total Expenses $282.48", "Total Income $2,470.00", "Surplus $2,187.52", "Balance After $2,045.24",
+      "Total Expenses $422.48", "Total Income $2,470.00", "Surplus $2,047.52", "Balance After $1,765.24",
     ]);
-    expect(await textOf(page, "#dash-lowest")).toBe("Lowest balance -$142.28 today (Rent) · back above zero on Dec 15");
+    expect(await textOf(page, "#dash-lowest")).toBe("Lowest balance -$282.28 today (Rent) · back above zero on Dec 15");
     expect(await page.isVisible("#dash-extend-btn")).toBe(true);
     expect(await axeViolations(page, "#page-dashboard")).toEqual([]);
   });
@@ -191,7 +192,7 @@ describe("ticking and switching off", () => {
   it("switches an item off: struck through, out of the totals, and the period shows Modified", async () => {
     await row(FIRST, "Electricity").locator(".plan-disable").click();
     await expect.poll(() => summary(FIRST)).toEqual([
-      "Total Expenses $1,910.00", "Total Income $2,150.00", "Surplus $240.00", "Balance After $1,459.12",
+      "Total Expenses $2,050.00", "Total Income $2,150.00", "Surplus $100.00", "Balance After $1,319.12",
     ]);
     expect(await row(FIRST, "Electricity").getAttribute("class")).toContain("is-disabled");
     expect(await row(FIRST, "Electricity").locator(".plan-disable").getAttribute("title")).toBe("Re-enable");
@@ -203,11 +204,11 @@ describe("ticking and switching off", () => {
     const [checking] = (await server.call("GetBankAccounts")) as Array<{ id: string }>;
     await server.call("UpdateBankAccount", [checking.id, "Checking", -500]);
     await reloadDashboard();
-    // Groceries and the car loan are still unpaid: −500 − 140 − 265.
-    expect(await summary(FIRST)).toContain("Balance After -$905.00");
+    // The two Groceries and the car loan are still unpaid: −500 − 140 − 140 − 265.
+    expect(await summary(FIRST)).toContain("Balance After -$1,045.00");
     expect(await period(FIRST).locator(".period-below-zero").textContent()).toBe("Below zero");
     expect(await period(SECOND).locator(".period-below-zero").count()).toBe(0);
-    expect(await textOf(page, "#dash-lowest")).toBe("Lowest balance -$905.00 today (Car loan) · back above zero on Dec 15");
+    expect(await textOf(page, "#dash-lowest")).toBe("Lowest balance -$1,045.00 today (Car loan) · back above zero on Dec 15");
     // Paid, switched-off and negative figures all keep their contrast.
     expect(await axeViolations(page, "#page-dashboard")).toEqual([]);
     await server.call("UpdateBankAccount", [checking.id, "Checking", 1864.12]);
@@ -238,18 +239,18 @@ describe("editing in place", () => {
     await row(FIRST, "Groceries").locator(".plan-name").dblclick();
     await page.keyboard.type("ignored");
     await page.keyboard.press("Escape");
-    expect(await expenseNames(FIRST)).toEqual(["Rent", "Fuel (full tank)", "Groceries", "Car loan", "Electricity"]);
+    expect(await expenseNames(FIRST)).toEqual(["Rent", "Fuel (full tank)", "Groceries", "Car loan", "Groceries", "Electricity"]);
 
     await row(FIRST, "Car loan").locator(".plan-name").dblclick();
     await period(FIRST).locator(".plan-editor").getByText("Remove").click();
     expect(await textOf(page, "#confirm-msg")).toBe('Remove "Car loan" from this period?');
     await page.click("#confirm-yes");
-    await expect.poll(() => expenseNames(FIRST)).toEqual(["Rent", "Fuel (full tank)", "Groceries", "Electricity"]);
+    await expect.poll(() => expenseNames(FIRST)).toEqual(["Rent", "Fuel (full tank)", "Groceries", "Groceries", "Electricity"]);
   });
 
   it("adds a separator at the end, labels it, keeps an unlabelled one as a line, and removes it", async () => {
     await period(SECOND).locator('[data-action="add-separator"]').click();
-    await expect.poll(() => expenseNames(SECOND)).toEqual(["Internet", "Groceries", "Visa Rewards", "Phone plan", "Streaming", "—"]);
+    await expect.poll(() => expenseNames(SECOND)).toEqual(["Internet", "Groceries", "Visa Rewards", "Phone plan", "Groceries", "Streaming", "—"]);
     await period(SECOND).locator(".plan-sep").dblclick();
     const label = period(SECOND).locator(".plan-editor .plan-edit-name");
     expect(await label.getAttribute("placeholder")).toBe("Section label (optional)");
@@ -267,7 +268,7 @@ describe("editing in place", () => {
     await period(SECOND).locator(".plan-editor").getByText("Remove").click();
     expect(await textOf(page, "#confirm-msg")).toBe("Remove this separator?");
     await page.click("#confirm-yes");
-    await expect.poll(() => expenseNames(SECOND)).toEqual(["Internet", "Groceries", "Visa Rewards", "Phone plan", "Streaming"]);
+    await expect.poll(() => expenseNames(SECOND)).toEqual(["Internet", "Groceries", "Visa Rewards", "Phone plan", "Groceries", "Streaming"]);
   });
 
   it("adds one-time expenses and incomes from the period's forms", async () => {
@@ -300,20 +301,20 @@ describe("moving rows", () => {
   it("reorders by dragging within a period and moves to another period before the target row", async () => {
     await freshPlan();
     await row(FIRST, "Rent").dragTo(row(FIRST, "Groceries"));
-    expect(await expenseNames(FIRST)).toEqual(["Fuel", "Groceries", "Rent", "Car loan", "Electricity"]);
-    await expect.poll(async () => (await storedWeek(FIRST)).expenses.map((item) => item.name)).toEqual(["Fuel", "Groceries", "Rent", "Car loan", "Electricity"]);
+    expect(await expenseNames(FIRST)).toEqual(["Fuel", "Groceries", "Rent", "Car loan", "Groceries", "Electricity"]);
+    await expect.poll(async () => (await storedWeek(FIRST)).expenses.map((item) => item.name)).toEqual(["Fuel", "Groceries", "Rent", "Car loan", "Groceries", "Electricity"]);
     await expect.poll(() => period(FIRST).locator(".period-modified").count()).toBe(1);
 
     await row(FIRST, "Car loan").dragTo(row(SECOND, "Groceries"));
-    await expect.poll(() => expenseNames(SECOND)).toEqual(["Internet", "Car loan", "Groceries", "Visa Rewards", "Phone plan", "Streaming"]);
-    expect(await expenseNames(FIRST)).toEqual(["Fuel", "Groceries", "Rent", "Electricity"]);
+    await expect.poll(() => expenseNames(SECOND)).toEqual(["Internet", "Car loan", "Groceries", "Visa Rewards", "Phone plan", "Groceries", "Streaming"]);
+    expect(await expenseNames(FIRST)).toEqual(["Fuel", "Groceries", "Rent", "Groceries", "Electricity"]);
     expect((await storedWeek(SECOND)).modified).toBe(true);
 
     // Dropped on the list's free space rather than on a row: appended.
     const area = period(FIRST).locator(".period-expenses");
     const { height } = (await area.boundingBox())!;
     await row(SECOND, "Streaming").dragTo(area, { targetPosition: { x: 20, y: height - 3 } });
-    await expect.poll(() => expenseNames(FIRST)).toEqual(["Fuel", "Groceries", "Rent", "Electricity", "Streaming"]);
+    await expect.poll(() => expenseNames(FIRST)).toEqual(["Fuel", "Groceries", "Rent", "Groceries", "Electricity", "Streaming"]);
   });
 
   it("refuses an income row on an expense list", async () => {
@@ -327,11 +328,11 @@ describe("moving rows", () => {
   it("moves with Alt+arrows: within the list, and to the next period", async () => {
     await row(FIRST, "Fuel").locator(".plan-paid").focus();
     await page.keyboard.press("Alt+ArrowDown");
-    await expect.poll(() => expenseNames(FIRST)).toEqual(["Groceries", "Fuel", "Rent", "Electricity", "Streaming"]);
+    await expect.poll(() => expenseNames(FIRST)).toEqual(["Groceries", "Fuel", "Rent", "Groceries", "Electricity", "Streaming"]);
     await expect.poll(() => page.evaluate(() => document.activeElement?.closest("[data-id]")?.querySelector(".plan-name")?.textContent)).toBe("Fuel:");
     await page.keyboard.press("Alt+Shift+ArrowDown");
     await expect.poll(async () => (await expenseNames(SECOND)).at(-1)).toBe("Fuel");
-    expect(await expenseNames(FIRST)).toEqual(["Groceries", "Rent", "Electricity", "Streaming"]);
+    expect(await expenseNames(FIRST)).toEqual(["Groceries", "Rent", "Groceries", "Electricity", "Streaming"]);
   });
 });
 
@@ -342,7 +343,7 @@ describe("period actions and adding periods", () => {
     expect(await textOf(page, "#confirm-msg")).toBe(`Regenerate "${FIRST}"? Customisations for this period will be reset.`);
     expect(await textOf(page, "#confirm-title")).toBe("Confirm Regenerate");
     await page.click("#confirm-yes");
-    await expect.poll(() => expenseNames(FIRST)).toEqual(["Rent", "Fuel", "Groceries", "Car loan", "Electricity"]);
+    await expect.poll(() => expenseNames(FIRST)).toEqual(["Rent", "Fuel", "Groceries", "Car loan", "Groceries", "Electricity"]);
     expect(await overlayTexts()).toEqual(["Regenerating period…"]);
     expect(await period(FIRST).locator(".period-modified").count()).toBe(0);
   });
@@ -381,20 +382,20 @@ describe("searching the plan", () => {
     await page.click(".period-label");
     await page.keyboard.press("Control+f");
     expect(await page.isVisible("#dash-search-bar")).toBe(true);
-    await page.keyboard.type("GROCER");
-    expect(await textOf(page, "#dash-search-count")).toBe("1 of 4");
+    await page.keyboard.type("GROCER"); // Saturdays: two, two, two and three in the four periods
+    expect(await textOf(page, "#dash-search-count")).toBe("1 of 9");
     await page.keyboard.press("Shift+Enter");
-    expect(await textOf(page, "#dash-search-count")).toBe("4 of 4");
+    expect(await textOf(page, "#dash-search-count")).toBe("9 of 9");
     await page.keyboard.press("Enter");
-    expect(await textOf(page, "#dash-search-count")).toBe("1 of 4");
+    expect(await textOf(page, "#dash-search-count")).toBe("1 of 9");
     await page.keyboard.press("Enter");
     expect(await page.locator(".is-current-match").count()).toBe(1);
 
     // A tick redraws the plan; the search keeps its place.
     await row(FIRST, "Rent").locator(".plan-paid").click();
     await expect.poll(async () => (await storedItem(FIRST, "Rent")).paid).toBe(true);
-    expect(await textOf(page, "#dash-search-count")).toBe("2 of 4");
-    expect(await page.locator(".is-match").count()).toBe(4);
+    expect(await textOf(page, "#dash-search-count")).toBe("2 of 9");
+    expect(await page.locator(".is-match").count()).toBe(9);
 
     await page.fill("#dash-search", "nothing like it");
     expect(await textOf(page, "#dash-search-count")).toBe("No matches");
@@ -425,11 +426,12 @@ describe("printing a period", () => {
     expect(printed.printed).toBe("Printed December 14, 2026");
     expect(printed.rows).toEqual([
       "✓ Rent Tue, Dec 1st $1,450.00", "Fuel Fri, Dec 4th $55.00", "Groceries Sat, Dec 5th $140.00",
-      "Car loan Wed, Dec 9th $265.00", "Electricity Sat, Dec 12th $96.40", "Salary Tue, Dec 1st $2,150.00",
+      "Car loan Wed, Dec 9th $265.00", "Groceries Sat, Dec 12th $140.00", "Electricity Sat, Dec 12th $96.40",
+      "Salary Tue, Dec 1st $2,150.00",
     ]);
     expect(printed.lines).toEqual([
-      "Available Balance (Bank Accounts) $1,864.12", "Total Expenses $2,006.40", "Total Income $2,150.00",
-      "Surplus $143.60", "Balance After $1,307.72",
+      "Available Balance (Bank Accounts) $1,864.12", "Total Expenses $2,146.40", "Total Income $2,150.00",
+      "Surplus $3.60", "Balance After $1,167.72",
     ]);
   });
 });

@@ -69,7 +69,7 @@ describe("payday form", () => {
     await page.click("#set-save-btn");
     expect(await visibleErrors()).toEqual(["Please select both pay days."]);
     expect(await page.isHidden("#set-saved")).toBe(true);
-    expect(await server.call("GetPaydaySettings", [])).toEqual({ frequency: "", day1: 0, day2: 0 });
+    expect(await server.call("GetPaydaySettings", [])).toEqual({ frequency: "", day1: 0, day2: 0, anchor: "", adjust: "" });
   });
 
   it("saves a weekly Friday schedule that reopens as stored", async () => {
@@ -79,7 +79,7 @@ describe("payday form", () => {
     await page.click("#set-save-btn");
     expect(await page.textContent("#set-saved")).toBe("Settings saved.");
     expect(await visibleErrors()).toEqual([]);
-    expect(await server.call("GetPaydaySettings", [])).toEqual({ frequency: "weekly", day1: 5, day2: 0 });
+    expect(await server.call("GetPaydaySettings", [])).toEqual({ frequency: "weekly", day1: 5, day2: 0, anchor: "", adjust: "" });
     await page.waitForSelector("#set-saved", { state: "hidden", timeout: 6000 });
 
     // A change left unsaved is forgotten when the page is opened again.
@@ -102,7 +102,7 @@ describe("payday form", () => {
     await page.selectOption("#set-day-bw2", { label: "5th" });
     await page.click("#set-save-btn");
     // The line may still show from an earlier save, so wait for the stored schedule itself.
-    await expect.poll(() => server.call("GetPaydaySettings", [])).toEqual({ frequency: "biweekly", day1: 20, day2: 5 });
+    await expect.poll(() => server.call("GetPaydaySettings", [])).toEqual({ frequency: "biweekly", day1: 20, day2: 5, anchor: "", adjust: "" });
     await page.waitForSelector("#set-saved", { state: "visible" });
   });
 });

@@ -199,7 +199,7 @@ describe("a failing backend", () => {
     await page.selectOption("#set-day-monthly", "15");
     await page.click("#set-save-btn");
     await page.waitForSelector("#set-saved", { state: "visible" });
-    expect(await server.call("GetPaydaySettings", [])).toEqual({ frequency: "monthly", day1: 15, day2: 0 });
+    expect(await server.call("GetPaydaySettings", [])).toEqual({ frequency: "monthly", day1: 15, day2: 0, anchor: "", adjust: "" });
     await page.click('.nav-item[data-page="loans"]');
     expect(await page.textContent("#page-heading")).toBe("LOANS");
     await context.close();

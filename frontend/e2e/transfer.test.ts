@@ -6,13 +6,15 @@
 // and the receiver's camera failure.
 import { execFile } from "node:child_process";
 import { createHash } from "node:crypto";
-import { mkdtemp, rm, writeFile } from "node:fs/promises";
+import { mkdtemp, readFile, readdir, rm, writeFile } from "node:fs/promises";
 import os from "node:os";
 import path from "node:path";
 import { promisify } from "node:util";
+import { gzipSync } from "node:zlib";
 import type { Browser, Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { FountainEncoder } from "../src/pages/transfer/fountain";
+import { QUIET_ZONE, qrModules } from "../src/pages/transfer/qr-code";
 import { axeViolations } from "./axe";
 import { launchBrowser, startServer, type FenrowServer } from "./harness";
 import { forwardPageProblems, textOf } from "./record-pages";
@@ -233,5 +235,99 @@ describe("QR stream transfer", () => {
     await reloaded;
     await other.waitForSelector("html[data-started]");
     expect(await receiver.call("GetExpenses")).toEqual(await sender.call("GetExpenses"));
+  });
+});
+
+/** The code of one frame text as a picture, at `scale` pixels per module. */
+function codePicture(text: string, sequence: number, scale: number): Snapshot {
+  const modules = qrModules(text);
+  const side = (modules.size + 2 * QUIET_ZONE) * scale;
+  const gray = Buffer.alloc(side * side, 255);
+  for (let y = 0; y < side; y++) {
+    for (let x = 0; x < side; x++) {
+      const row = Math.floor(y / scale) - QUIET_ZONE;
+      const column = Math.floor(x / scale) - QUIET_ZONE;
+      const inside = row >= 0 && column >= 0 && row < modules.size && column < modules.size;
+      if (inside && modules.isDark(row, column)) gray[y * side + x] = 0;
+    }
+  }
+  return { sequence, side, gray };
+}
+
+/** A transfer package around `database`, made the way a sender makes one. */
+function transferPackage(database: Buffer): { bytes: Buffer; transferId: number } {
+  const header = Buffer.from(
+    JSON.stringify({
+      source: "Kitchen PC",
+      name: "hostile",
+      exportedAt: "2025-07-04T15:30:00+02:00",
+      dbSize: database.length,
+      sha256: sha256(database),
+      appVersion: "1.0.0",
+      schema: 18,
+    }),
+  );
+  const lead = Buffer.from([70, 82, 87, 84, 1, header.length >> 8, header.length & 0xff]);
+  const bytes = Buffer.concat([lead, header, gzipSync(database, { level: 9 })]);
+  return { bytes, transferId: createHash("sha256").update(bytes).digest().readUInt32BE(0) };
+}
+
+describe("A received database that attacks its reader", () => {
+  let folder: string;
+  let server: FenrowServer;
+  let browser: Browser;
+
+  afterAll(async () => {
+    await browser?.close();
+    await server?.stop();
+    if (folder) await rm(folder, { recursive: true, force: true });
+  });
+
+  it("is refused with a message, and nothing of it is kept", async () => {
+    folder = await mkdtemp(path.join(os.tmpdir(), "fenrow-e2e-hostile-"));
+    // Its schema_meta is a view that never ends, with a trigger that swallows writes.
+    const hostile = path.join(folder, "hostile.db");
+    await run("sqlite3", [
+      hostile,
+      "CREATE VIEW schema_meta(key, value) AS WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n)" +
+        " SELECT 'version', '18' UNION ALL SELECT 'row', i FROM n;" +
+        " CREATE TRIGGER swallow INSTEAD OF INSERT ON schema_meta BEGIN SELECT 1; END;",
+    ]);
+    const { bytes, transferId } = transferPackage(await readFile(hostile));
+    const encoder = new FountainEncoder(bytes, transferId, 160);
+    const pictures: Snapshot[] = [];
+    for (let n = 0; n < 3 * encoder.blockCount; n++) {
+      const modules = qrModules(encoder.frameText(n)).size + 2 * QUIET_ZONE;
+      pictures.push(codePicture(encoder.frameText(n), n, Math.floor((VIDEO_HEIGHT - 40) / modules)));
+    }
+    const camera = path.join(folder, "hostile.y4m");
+    await writeFile(camera, y4m(pictures));
+
+    server = await startServer();
+    browser = await launchBrowser([
+      "--use-fake-ui-for-media-stream",
+      "--use-fake-device-for-media-stream",
+      `--use-file-for-fake-video-capture=${camera}`,
+    ]);
+    const page = await browser.newPage({ viewport: { width: 1280, height: 900 } });
+    forwardPageProblems(page);
+    await page.goto(server.url);
+    await page.waitForSelector("html[data-started]");
+    await page.click("#db-manage-btn");
+    await page.waitForSelector("#db-modal[open]");
+    await page.click("#db-receive-btn");
+
+    await page.waitForSelector("#tx-recv-error:not([hidden])", { timeout: 30_000 });
+    expect(await textOf(page, "#tx-recv-error")).toBe(
+      "The transfer finished but could not be saved: transfer does not contain a Fenrow database",
+    );
+    expect(await page.isVisible("#tx-recv-retry")).toBe(true);
+    expect(await page.isHidden("#tx-recv-result")).toBe(true);
+
+    // The list and the open database answer as before; no file was left.
+    const listed = (await server.call("ListDatabases")) as Array<{ path: string; active: boolean }>;
+    expect(listed.map((info) => [info.path, info.active])).toEqual([[server.dbPath, true]]);
+    expect(await readdir(path.join(server.configHome, "Fenrow", "received"))).toEqual([]);
+    expect(((await server.call("GetExpenses")) as unknown[]).length).toBe(14);
   });
 });

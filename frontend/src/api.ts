@@ -41,6 +41,9 @@ export interface BackendOperations {
   // General settings
   GetPaydaySettings(): PaydaySettings;
   SavePaydaySettings(frequency: string, day1: number, day2: number): PaydaySettings;
+  SavePaySchedule(settings: PaydaySettings): PaydaySettings;
+  /** The next three paydays (YYYY-MM-DD) the schedule would give; rejects an incomplete one with a sentence. */
+  PreviewPaySchedule(settings: PaydaySettings): string[];
   GetCurrency(): string;
   SetCurrency(code: string): string;
   GetToolSettings(): ToolSettings;
@@ -69,6 +72,7 @@ export interface BackendOperations {
     tagIDs: string[],
   ): Expense[];
   SetDueDay(id: string, dueDay: number): Expense[];
+  SetExpenseAnchorDate(id: string, anchorDate: string): Expense[];
   ToggleExpenseActive(id: string): Expense[];
   DeleteExpense(id: string): Expense[];
   /** The starter expenses still exactly as a new database made them. */
@@ -86,6 +90,7 @@ export interface BackendOperations {
   AddIncome(name: string, amount: number, recurrence: string, dueDay: number, dueMonth: number): Income[];
   UpdateIncome(id: string, name: string, amount: number, recurrence: string, dueDay: number, dueMonth: number): Income[];
   SetIncomeDueDay(id: string, dueDay: number): Income[];
+  SetIncomeAnchorDate(id: string, anchorDate: string): Income[];
   ToggleIncomeActive(id: string): Income[];
   DeleteIncome(id: string): Income[];
 

@@ -15,6 +15,8 @@ export interface Expense {
   dueMonth: number;
   active: boolean;
   tagIDs: string[];
+  /** Bi-weekly: one due date (YYYY-MM-DD) its every-14-days cycle is counted from; empty when unset. */
+  anchorDate?: string;
 }
 
 export interface Tag {
@@ -32,6 +34,8 @@ export interface Income {
   dueDay: number;
   dueMonth: number;
   active: boolean;
+  /** Bi-weekly: one pay date (YYYY-MM-DD) its every-14-days cycle is counted from; empty when unset. */
+  anchorDate?: string;
 }
 
 export interface BankAccount {
@@ -78,7 +82,7 @@ export interface Loan {
   paymentFrequency: string;
 }
 
-export type PayFrequency = "" | "monthly" | "weekly" | "biweekly";
+export type PayFrequency = "" | "monthly" | "weekly" | "biweekly" | "fortnightly";
 
 export interface PaydaySettings {
   /** Empty while no schedule has been set. */
@@ -87,6 +91,10 @@ export interface PaydaySettings {
   day1: number;
   /** Biweekly: the second day of the month; otherwise 0. */
   day2: number;
+  /** Fortnightly: one payday (YYYY-MM-DD) the 14-day cycle is counted from; empty when unset. */
+  anchor?: string;
+  /** "" or "before-weekend": a payday on Saturday or Sunday is paid the Friday before. */
+  adjust?: string;
 }
 
 export interface ToolSettings {
@@ -256,8 +264,10 @@ export interface PlanItem {
   disabled: boolean;
   /** Where the item falls in its period, e.g. "Fri, Jan 2nd"; may be empty. */
   dueDate: string;
-  /** The same day as YYYY-MM-DD; empty (or absent from older hosts) when the item has no date. */
+  /** The day this occurrence is due (YYYY-MM-DD), kept when it is moved; empty when it has none. */
   dueOn?: string;
+  /** An expense moved into a period that starts after its due day; dueDate then names that day. */
+  late?: boolean;
 }
 
 /** One visible period of the plan. */

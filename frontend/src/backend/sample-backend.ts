@@ -165,7 +165,10 @@ export function createSampleBackend(): BackendOperations {
     SetPrintFileName: () => undefined,
 
     GetPaydaySettings: () => copy(home.payday),
-    SavePaydaySettings: (frequency, day1, day2) => copy((home.payday = { frequency, day1, day2 })),
+    SavePaydaySettings: (frequency, day1, day2) => copy((home.payday = { ...home.payday, frequency, day1, day2 })),
+    SavePaySchedule: (settings) => copy((home.payday = { ...settings })),
+    // The sample household has no calendar of its own: the preview stays empty.
+    PreviewPaySchedule: () => [],
     GetCurrency: () => home.currency,
     SetCurrency: (code) => (home.currency = code || "USD"),
     GetToolSettings: () => copy(home.tools),
@@ -186,6 +189,7 @@ export function createSampleBackend(): BackendOperations {
       return copy(home.expenses);
     },
     SetDueDay: (id, dueDay) => (update(home.expenses, id, { dueDay }), copy(home.expenses)),
+    SetExpenseAnchorDate: (id, anchorDate) => (update(home.expenses, id, { anchorDate }), copy(home.expenses)),
     ToggleExpenseActive: (id) => (toggle(home.expenses, id), copy(home.expenses)),
     DeleteExpense: (id) => copy((home.expenses = withoutId(home.expenses, id))),
     GetExampleExpenseIDs: () => [],
@@ -207,6 +211,7 @@ export function createSampleBackend(): BackendOperations {
     UpdateIncome: (id, name, amount, recurrence, dueDay, dueMonth) =>
       (update(home.income, id, { name, amount, recurrence, dueDay, dueMonth }), copy(home.income)),
     SetIncomeDueDay: (id, dueDay) => (update(home.income, id, { dueDay }), copy(home.income)),
+    SetIncomeAnchorDate: (id, anchorDate) => (update(home.income, id, { anchorDate }), copy(home.income)),
     ToggleIncomeActive: (id) => (toggle(home.income, id), copy(home.income)),
     DeleteIncome: (id) => copy((home.income = withoutId(home.income, id))),
 

@@ -16,6 +16,16 @@ const RECURRENCES: Record<string, RecurrenceInfo> = {
   yearly: { label: "Yearly", badgeClass: "badge-yearly", rank: 5 },
 };
 
+/** What each recurrence means for the plan, in the words the record dialogs use. */
+export const RECURRENCE_EXPLANATIONS: Record<string, string> = {
+  daily: "Every day. The plan counts it once for each day of a pay period.",
+  weekly: "Every week on the same weekday. The plan lists each of those days in a pay period: four or five in a month.",
+  biweekly: "Every two weeks, e.g. every other Friday. Give the next date so the plan knows which weeks.",
+  monthly: "Once a month on the same date.",
+  quarterly: "Every three months on the same date.",
+  yearly: "Once a year on the same date.",
+};
+
 /** Label, badge class and sort rank; an unknown recurrence shows its own text and ranks last. */
 export function recurrenceInfo(recurrence: string): RecurrenceInfo {
   return Object.prototype.hasOwnProperty.call(RECURRENCES, recurrence)

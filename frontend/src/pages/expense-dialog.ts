@@ -4,7 +4,7 @@
 import { applyRecordChange, quarterlyHint, readAmount, readText, RecordDialog, setField, tagColor } from "../records";
 import { api, byId, state } from "../shell";
 import type { Expense } from "../types";
-import { fillDueFields, readDueFields, showDueGroup, type DueFieldsForm } from "./recurring-form";
+import { fillDueFields, followAnchorWeekday, readAnchor, readDueFields, saveAnchorAfter, showDueGroup, type DueFieldsForm } from "./recurring-form";
 
 const FORM: DueFieldsForm = { prefix: "exp", datedRecurrences: ["yearly", "quarterly"] };
 
@@ -95,17 +95,21 @@ async function saveExpense(editingId: string | null): Promise<boolean> {
   if ("error" in due) failing.push(due.error);
   if (!dialog.showErrors(failing) || "error" in due) return false;
   const tagIds = selectedTagIds();
-  return applyRecordChange("expenses", editingId ? "UpdateExpense" : "AddExpense", () =>
-    editingId
-      ? api.expenses.update(editingId, name, amount, chosen, due.dueDay, due.dueMonth, tagIds)
-      : api.expenses.add(name, amount, chosen, due.dueDay, due.dueMonth, tagIds),
-    dialog.reportFailure,
-  );
+  const anchor = readAnchor(FORM, chosen);
+  const previous = state.expenses.find((expense) => expense.id === editingId)?.anchorDate ?? "";
+  return applyRecordChange("expenses", editingId ? "UpdateExpense" : "AddExpense", async () => {
+    const before = state.expenses;
+    const after = editingId
+      ? await api.expenses.update(editingId, name, amount, chosen, due.dueDay, due.dueMonth, tagIds)
+      : await api.expenses.add(name, amount, chosen, due.dueDay, due.dueMonth, tagIds);
+    return saveAnchorAfter("expenses", { before, after, editingId, previous, wanted: anchor }, api.expenses.setAnchorDate, dialog);
+  }, dialog.reportFailure);
 }
 
 export function attachExpenseDialog(): void {
   dialog.attach();
   byId("exp-recurrence").addEventListener("change", showFrequencyFields);
+  byId("exp-anchor").addEventListener("change", () => followAnchorWeekday(FORM));
   byId("exp-due-month").addEventListener("change", refreshQuarterlyHint);
   byId("exp-due-day-yr").addEventListener("input", refreshQuarterlyHint);
 }

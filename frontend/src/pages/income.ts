@@ -23,7 +23,7 @@ import {
 import { api, byId, formatMoney, onTableSortChange, renderRecordTable, sortRecords, state, type PageModule } from "../shell";
 import type { Income } from "../types";
 import { monthlyTotal } from "./expense-figures";
-import { fillDueFields, readDueFields, showDueGroup, type DueFieldsForm } from "./recurring-form";
+import { fillDueFields, followAnchorWeekday, readAnchor, readDueFields, saveAnchorAfter, showDueGroup, type DueFieldsForm } from "./recurring-form";
 
 const ALL_ACTIVE = "all active sources";
 const FORM: DueFieldsForm = { prefix: "inc", datedRecurrences: ["yearly"] };
@@ -99,18 +99,22 @@ async function saveIncome(editingId: string | null): Promise<boolean> {
   if (!(amount > 0)) failing.push("inc-err-amount");
   if ("error" in due) failing.push(due.error);
   if (!dialog.showErrors(failing) || "error" in due) return false;
-  return applyRecordChange("income", editingId ? "UpdateIncome" : "AddIncome", () =>
-    editingId
-      ? api.income.update(editingId, name, amount, chosen, due.dueDay, due.dueMonth)
-      : api.income.add(name, amount, chosen, due.dueDay, due.dueMonth),
-    dialog.reportFailure,
-  );
+  const anchor = readAnchor(FORM, chosen);
+  const previous = state.income.find((income) => income.id === editingId)?.anchorDate ?? "";
+  return applyRecordChange("income", editingId ? "UpdateIncome" : "AddIncome", async () => {
+    const before = state.income;
+    const after = editingId
+      ? await api.income.update(editingId, name, amount, chosen, due.dueDay, due.dueMonth)
+      : await api.income.add(name, amount, chosen, due.dueDay, due.dueMonth);
+    return saveAnchorAfter("income", { before, after, editingId, previous, wanted: anchor }, api.income.setAnchorDate, dialog);
+  }, dialog.reportFailure);
 }
 
 export const incomePage: PageModule = {
   attach() {
     dialog.attach();
     byId("inc-recurrence").addEventListener("change", () => showDueGroup(FORM, recurrence()));
+    byId("inc-anchor").addEventListener("change", () => followAnchorWeekday(FORM));
     attachSearch("inc-search", drawTable);
     byId("inc-btn-add").addEventListener("click", () => openIncomeDialog(null));
     byId("inc-btn-add-first").addEventListener("click", () => openIncomeDialog(null));

@@ -1,8 +1,10 @@
 // The due-date fields that the expense and income dialogs share: which group
 // of fields a recurrence shows, filling them from a record, and reading them
 // back with the checks the dialogs make.
-import { blankWhenZero, clearFields, readWholeNumber, setField } from "../records";
+import { blankWhenZero, clearFields, readWholeNumber, setField, storeRecords, type RecordDialog, type RecordKind, type RecordLists } from "../records";
 import { byId } from "../shell";
+import { isoWeekday } from "../logic/dates";
+import { RECURRENCE_EXPLANATIONS } from "../logic/recurrence";
 
 /** The dialog's id prefix ("exp" or "inc") and the recurrences that use its month-and-day group. */
 export interface DueFieldsForm {
@@ -21,16 +23,62 @@ export function showDueGroup(form: DueFieldsForm, recurrence: string): void {
   byId(`${prefix}-monthly-group`).hidden = recurrence !== "monthly";
   byId(`${prefix}-weekly-group`).hidden = recurrence !== "weekly" && recurrence !== "biweekly";
   byId(`${prefix}-yearly-group`).hidden = !form.datedRecurrences.includes(recurrence);
+  byId(`${prefix}-anchor-group`).hidden = recurrence !== "biweekly";
+  byId(`${prefix}-recurrence-hint`).textContent = RECURRENCE_EXPLANATIONS[recurrence] ?? "";
+}
+
+/** The weekday of a YYYY-MM-DD day, 1 = Monday; 0 when the text is no such day. */
+function weekdayOf(isoDay: string): number {
+  const match = /^(\d{4})-(\d{2})-(\d{2})$/.exec(isoDay);
+  if (!match) return 0;
+  return isoWeekday(new Date(Number(match[1]), Number(match[2]) - 1, Number(match[3])));
+}
+
+/** Keeps the weekday choice in step with a "Next on" date as the user picks it. */
+export function followAnchorWeekday(form: DueFieldsForm): void {
+  const weekday = weekdayOf(byId<HTMLInputElement>(`${form.prefix}-anchor`).value);
+  if (weekday > 0) setField(`${form.prefix}-dow`, weekday);
+}
+
+/** The "Next on" date to store for the recurrence: "" unless it is bi-weekly. */
+export function readAnchor(form: DueFieldsForm, recurrence: string): string {
+  return recurrence === "biweekly" ? byId<HTMLInputElement>(`${form.prefix}-anchor`).value : "";
+}
+
+/**
+ * Stores the record's "Next on" date after the record itself was saved, when
+ * it changed. A newly added record is the one the list did not hold before.
+ * Should this second step fail, the saved record is kept on the page and the
+ * dialog goes on editing it, so trying again does not add it twice.
+ */
+export async function saveAnchorAfter<K extends "expenses" | "income">(
+  kind: K & RecordKind,
+  saved: { before: RecordLists[K]; after: RecordLists[K]; editingId: string | null; previous: string; wanted: string },
+  setAnchor: (id: string, anchorDate: string) => Promise<RecordLists[K]>,
+  dialog: RecordDialog,
+): Promise<RecordLists[K]> {
+  if (saved.wanted === saved.previous) return saved.after;
+  const known = new Set(saved.before.map((record) => record.id));
+  const id = saved.editingId ?? saved.after.find((record) => !known.has(record.id))?.id;
+  if (!id) return saved.after;
+  try {
+    return await setAnchor(id, saved.wanted);
+  } catch (error) {
+    storeRecords(kind, saved.after);
+    dialog.continueAsEdit(id);
+    throw error;
+  }
 }
 
 /** Fills the due fields from a record (or empties them for a new one); weekday Monday and month 0 by default. */
-export function fillDueFields(form: DueFieldsForm, record: (DueValues & { recurrence: string }) | null): void {
+export function fillDueFields(form: DueFieldsForm, record: (DueValues & { recurrence: string; anchorDate?: string }) | null): void {
   const { prefix } = form;
-  clearFields(`${prefix}-due-day`, `${prefix}-due-day-yr`);
+  clearFields(`${prefix}-due-day`, `${prefix}-due-day-yr`, `${prefix}-anchor`);
   setField(`${prefix}-dow`, 1);
   setField(`${prefix}-due-month`, 0);
   if (!record) return;
   const { recurrence, dueDay, dueMonth } = record;
+  setField(`${prefix}-anchor`, recurrence === "biweekly" ? record.anchorDate ?? "" : "");
   if (recurrence === "monthly") setField(`${prefix}-due-day`, blankWhenZero(dueDay));
   else if (recurrence === "weekly" || recurrence === "biweekly") setField(`${prefix}-dow`, dueDay || 1);
   else if (form.datedRecurrences.includes(recurrence)) {

@@ -4,7 +4,7 @@
 // opens and every change is stored at once.
 import { CURRENCIES } from "../logic/money";
 import { ordinal } from "../logic/dates";
-import { checkSchedule } from "../logic/payday";
+import { FREQUENCY_EXPLANATIONS, checkSchedule, paydayPreview } from "../logic/payday";
 import {
   api,
   applyToolVisibility,
@@ -23,7 +23,7 @@ import { orFallback } from "../shell/startup";
 import type { PaydaySettings, ToolSettings } from "../types";
 import { tagList } from "./tags";
 
-const NO_SCHEDULE: PaydaySettings = { frequency: "", day1: 0, day2: 0 };
+const NO_SCHEDULE: PaydaySettings = { frequency: "", day1: 0, day2: 0, anchor: "", adjust: "" };
 const SAVED_NOTE_MS = 3000;
 
 /** Each tool switch with the ToolSettings member it stands for, in the order the backend takes them. */
@@ -39,8 +39,9 @@ const FREQUENCY_GROUPS: Record<string, string> = {
   monthly: "set-monthly-group",
   weekly: "set-weekly-group",
   biweekly: "set-biweekly-group",
+  fortnightly: "set-fortnightly-group",
 };
-const ERROR_LINES = ["set-err-monthly", "set-err-weekly", "set-err-biweekly"];
+const ERROR_LINES = ["set-err-monthly", "set-err-weekly", "set-err-biweekly", "set-err-fortnightly"];
 
 const select = (id: string) => byId<HTMLSelectElement>(id);
 const toggle = (id: string) => byId<HTMLInputElement>(id);
@@ -71,6 +72,40 @@ function showFrequencyGroup(frequency: string): void {
   for (const [groupFrequency, groupId] of Object.entries(FREQUENCY_GROUPS)) {
     byId(groupId).hidden = groupFrequency !== frequency;
   }
+  byId("set-adjust-group").hidden = frequency === "";
+  byId("set-frequency-hint").textContent = FREQUENCY_EXPLANATIONS[frequency] ?? "";
+}
+
+/** The schedule as the form now stands, checked. */
+function formSchedule(): ReturnType<typeof checkSchedule> {
+  const dayOf = (id: string) => Number.parseInt(select(id).value, 10) || 0;
+  return checkSchedule(select("set-frequency").value, {
+    monthly: dayOf("set-day-monthly"),
+    weekly: dayOf("set-day-weekly"),
+    first: dayOf("set-day-bw1"),
+    second: dayOf("set-day-bw2"),
+    anchor: byId<HTMLInputElement>("set-anchor").value,
+    beforeWeekend: toggle("set-adjust").checked,
+  });
+}
+
+let previewCount = 0;
+
+/** Shows the next three paydays of the schedule being edited; only the newest answer is painted. */
+async function refreshPreview(): Promise<void> {
+  const previewNumber = ++previewCount;
+  const line = byId("set-preview");
+  const outcome = formSchedule();
+  let paydays: string[] | null = null;
+  if ("payday" in outcome) {
+    paydays = await api.settings.previewPaySchedule(outcome.payday).catch((error: unknown) => {
+      console.warn("PreviewPaySchedule:", error);
+      return null;
+    });
+  }
+  if (previewNumber !== previewCount) return;
+  line.hidden = select("set-frequency").value === "";
+  line.textContent = paydayPreview(paydays);
 }
 
 let savedNoteTimer: ReturnType<typeof setTimeout> | undefined;
@@ -95,33 +130,31 @@ function showSchedule(payday: PaydaySettings): void {
   choose(select("set-day-weekly"), frequency === "weekly" ? payday.day1 : 0);
   choose(select("set-day-bw1"), frequency === "biweekly" ? payday.day1 : 0);
   choose(select("set-day-bw2"), frequency === "biweekly" ? payday.day2 : 0);
+  byId<HTMLInputElement>("set-anchor").value = frequency === "fortnightly" ? payday.anchor ?? "" : "";
+  toggle("set-adjust").checked = payday.adjust === "before-weekend";
   hideSavedNote();
+  void refreshPreview();
 }
 
 async function saveSchedule(): Promise<void> {
   for (const id of ERROR_LINES) byId(id).hidden = true;
   hideSavedNote();
-  const dayOf = (id: string) => Number.parseInt(select(id).value, 10) || 0;
-  const outcome = checkSchedule(select("set-frequency").value, {
-    monthly: dayOf("set-day-monthly"),
-    weekly: dayOf("set-day-weekly"),
-    first: dayOf("set-day-bw1"),
-    second: dayOf("set-day-bw2"),
-  });
+  const outcome = formSchedule();
   if ("problem" in outcome) {
     if (outcome.problem) byId(`set-err-${outcome.problem}`).hidden = false;
     return;
   }
-  const { frequency, day1, day2 } = outcome.payday;
+  const wanted = outcome.payday;
   const button = byId<HTMLButtonElement>("set-save-btn");
   button.disabled = true;
   try {
-    const stored = await api.settings.savePayday(frequency, day1, day2);
+    const stored = await api.settings.savePaySchedule(wanted);
     // The answer is what the store now holds: only a schedule that stuck counts as saved.
-    if (stored.frequency === frequency && stored.day1 === day1 && stored.day2 === day2) showSavedNote();
-    else console.warn("SavePaydaySettings: the schedule was not stored", stored);
+    const stuck = (["frequency", "day1", "day2", "anchor", "adjust"] as const).every((key) => stored[key] === wanted[key]);
+    if (stuck) showSavedNote();
+    else showNotice("Couldn't save the pay schedule: it was not stored");
   } catch (error) {
-    console.warn("SavePaydaySettings:", error);
+    console.warn("SavePaySchedule:", error);
     showNotice(`Couldn't save the pay schedule: ${failureReason(error)}`);
   } finally {
     button.disabled = false;
@@ -222,6 +255,11 @@ export const settingsPage: PageModule = {
       showFrequencyGroup(select("set-frequency").value);
       hideSavedNote();
     });
+    // Every schedule control redraws the preview as the user edits it.
+    for (const id of ["set-frequency", "set-day-monthly", "set-day-weekly", "set-day-bw1", "set-day-bw2", "set-anchor", "set-adjust"]) {
+      byId(id).addEventListener("change", () => void refreshPreview());
+    }
+    byId("set-anchor").addEventListener("input", () => void refreshPreview());
     byId("set-save-btn").addEventListener("click", () => void saveSchedule());
     for (const [, id] of TOOL_SWITCHES) {
       const element = toggle(id);

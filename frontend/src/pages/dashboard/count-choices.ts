@@ -24,6 +24,7 @@ export function countChoices(frequency: string): CountChoices {
     case "weekly":
       return { choices: WEEKLY, generateDefault: 6, extendDefault: 6 };
     case "biweekly":
+    case "fortnightly":
       return { choices: counted([1, 2, 4, 6, 8], "pay period", "pay periods"), generateDefault: 4, extendDefault: 4 };
     case "monthly":
       return { choices: counted([1, 2, 3, 6], "month", "months"), generateDefault: 2, extendDefault: 2 };

@@ -68,15 +68,26 @@ function separatorRow(item: PlanItem): string {
   );
 }
 
+/** "Late: due Fri, Jan 2nd" for a bill moved past its due day; empty otherwise. */
+export function lateNote(item: PlanItem): string {
+  return item.late && item.dueDate ? `Late: due ${item.dueDate}` : "";
+}
+
 function expenseRow(item: PlanItem, week: PeriodFigures["week"], context: PeriodContext): string {
   const name = escapeHtml(item.name);
   const overdue = isOverdue(item, week, context.today);
   const chips = context.tagsOf(item.refId).map(tagChip).join("");
-  const due = item.dueDate ? `<span class="plan-due">${escapeHtml(item.dueDate)}</span>` : "";
+  const late = lateNote(item);
+  const due = late
+    ? `<span class="plan-due plan-late">${escapeHtml(late)}</span>`
+    : item.dueDate
+      ? `<span class="plan-due">${escapeHtml(item.dueDate)}</span>`
+      : "";
   const sub = due || chips || overdue ? `<div class="plan-row-sub">${overdue ? OVERDUE_BADGE : ""}${due}${chips}</div>` : "";
+  const paidLabel = (late ? `Paid: ${name} (late: due ${escapeHtml(item.dueDate)})` : `Paid: ${name}`) + (overdue ? " (overdue)" : "");
   return (
-    `<div class="${rowClasses("plan-row", item)}${overdue ? " is-overdue" : ""}" data-kind="expense" ${rowAttributes(item, "expense")}>` +
-    `<input type="checkbox" class="plan-paid"${item.paid ? " checked" : ""} aria-label="Paid: ${name}${overdue ? " (overdue)" : ""}">` +
+    `<div class="${rowClasses("plan-row", item)}${late ? " is-late" : ""}${overdue ? " is-overdue" : ""}" data-kind="expense" ${rowAttributes(item, "expense")}>` +
+    `<input type="checkbox" class="plan-paid"${item.paid ? " checked" : ""} aria-label="${paidLabel}">` +
     `<div class="plan-row-main"><div class="plan-row-line"><span class="plan-name">${name}:</span> ` +
     `<span class="plan-amount">${escapeHtml(context.formatMoney(item.amount))}</span>${onceBadge(item)}</div>${sub}</div>` +
     `${disableSwitch(item)}</div>`

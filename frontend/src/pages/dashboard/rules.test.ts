@@ -31,7 +31,8 @@ describe("period-count choices", () => {
     ["biweekly", [1, 2, 4, 6, 8], "4 pay periods", 4, 4],
     ["monthly", [1, 2, 3, 6], "3 months", 2, 2],
     ["", [1, 4, 6, 8, 12, 16], "4 weeks", 4, 1],
-    ["fortnightly", [1, 4, 6, 8, 12, 16], "4 weeks", 4, 1],
+    ["fortnightly", [1, 2, 4, 6, 8], "4 pay periods", 4, 4],
+    ["quarterly", [1, 4, 6, 8, 12, 16], "4 weeks", 4, 1],
   ])("%s", (frequency, values, aLabel, generateDefault, extendDefault) => {
     const choices = countChoices(frequency);
     expect(choices.choices.map((choice) => choice.value)).toEqual(values);

@@ -25,14 +25,16 @@ function welcomeSteps(scheduleSet: boolean, hasIncome: boolean): WelcomeStep[] {
   return [
     {
       title: "Set your payday schedule",
-      description: "Tell Fenrow when you get paid so it can organize every bill around your actual paycheck.",
+      description:
+        "Tell Fenrow when you get paid — monthly, weekly, every two weeks (e.g. every other Friday) or twice a month (e.g. the 1st and 15th) — so it can organize every bill around your actual paycheck.",
       done: scheduleSet,
       button: "Go to Settings",
       run: () => navigateTo("settings"),
     },
     {
       title: "Add your income",
-      description: "Add your salary, side income, or any regular earnings — weekly, bi-weekly, or monthly.",
+      description:
+        "Add your salary, side income, or any regular earnings. Each paycheck keeps its own schedule, so a second earner paid on other days lands on their real paydays.",
       done: hasIncome,
       button: "Add Income",
       run: () => {
