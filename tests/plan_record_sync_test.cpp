@@ -164,10 +164,10 @@ TEST_F(RecordSync, NoPlanOrNoRecordChangesNothing) {
 // The record operations read the clock, so these plans are made as of today.
 TEST_F(RecordSync, RecordOperationsCarryTheirChangeIntoThePlanInOneTransaction) {
     ASSERT_TRUE(app.GeneratePlan(3)->exists);
-    auto expenses = *app.AddExpense("Gym", 20, "weekly", 3, 0, {});
+    auto expenses = *app.AddExpense("Gym", 20, "monthly", 3, 0, {});
     const std::string gym = expenses.at(0).id;
     EXPECT_EQ(rowsOf(gym).size(), 3u);
-    EXPECT_TRUE(app.UpdateExpense(gym, "Gym", 25, "weekly", 3, 0, {}));
+    EXPECT_TRUE(app.UpdateExpense(gym, "Gym", 25, "monthly", 3, 0, {}));
     EXPECT_EQ(rowsOf(gym), (Rows{"0 Gym 3 25", "1 Gym 3 25", "2 Gym 3 25"}));
     EXPECT_TRUE(app.ToggleExpenseActive(gym));
     EXPECT_TRUE(rowsOf(gym).empty());
@@ -176,7 +176,7 @@ TEST_F(RecordSync, RecordOperationsCarryTheirChangeIntoThePlanInOneTransaction) 
     EXPECT_TRUE(app.SetDueDay(gym, 4));
     EXPECT_EQ(rowsOf(gym), (Rows{"0 Gym 4 25", "1 Gym 4 25", "2 Gym 4 25"}));
 
-    auto income = *app.AddIncome("Salary", 1500, "weekly", 5, 0);
+    auto income = *app.AddIncome("Salary", 1500, "monthly", 5, 0);
     EXPECT_EQ(rowsOf(income.at(0).id).size(), 3u);
     auto loans = *app.AddLoan("Car", "standard", 5000, 5, 200, 15, 0, 0, 0, "biweekly");
     EXPECT_FALSE(rowsOf(loans.at(0).id).empty());
@@ -185,7 +185,7 @@ TEST_F(RecordSync, RecordOperationsCarryTheirChangeIntoThePlanInOneTransaction) 
 
     // A plan write that fails takes the record change back with it.
     failWrites("UPDATE ON plan_items");
-    EXPECT_FALSE(app.UpdateExpense(gym, "Gym", 30, "weekly", 4, 0, {}));
+    EXPECT_FALSE(app.UpdateExpense(gym, "Gym", 30, "monthly", 4, 0, {}));
     allowWrites();
     EXPECT_EQ(app.GetExpenses().at(0).amount, 25);
     EXPECT_EQ(rowsOf(gym), (Rows{"0 Gym 4 25", "1 Gym 4 25", "2 Gym 4 25"}));
