@@ -3,10 +3,13 @@
 // answers with the fresh list; a failed write is logged, undoes the whole
 // change and answers an error. Without an open database every operation
 // answers an empty list and changes nothing.
+#include <algorithm>
+
 #include "app/app.hpp"
 #include "app/input_limits.hpp"
 #include "app/record_plan_sync.hpp"
 #include "records/expenses.hpp"
+#include "store/settings.hpp"
 #include "util/log.hpp"
 
 namespace fenrow {
@@ -103,8 +106,36 @@ Result<std::vector<Expense>> App::DeleteExpense(std::string id) {
         noExpenses);
 }
 
+namespace {
+
+constexpr const char* kExampleIdsKey = "example_expense_ids";
+
+// The examples still as created. Which rows were the starter examples is
+// noted the first time anyone asks (at the page's start, before the user can
+// add anything), so an expense the user adds later with the same values as
+// an example is never taken for one.
+std::vector<std::string> examplesStillAsCreated(Connection& db) {
+    const auto expenses = readExpenses(db);
+    const auto noted = readSetting(db, kExampleIdsKey);
+    if (!noted) {
+        auto found = exampleExpenseIds(expenses);
+        if (auto written = writeSetting(db, kExampleIdsKey, Json(found).dump()); !written) {
+            logf("GetExampleExpenseIDs: {}", written.error());
+        }
+        return found;
+    }
+    const Json known = Json::parse(*noted, nullptr, false);
+    std::vector<std::string> ids;
+    for (const std::string& id : exampleExpenseIds(expenses)) {
+        if (known.is_array() && std::find(known.begin(), known.end(), Json(id)) != known.end()) ids.push_back(id);
+    }
+    return ids;
+}
+
+}  // namespace
+
 std::vector<std::string> App::GetExampleExpenseIDs() {
-    return withDatabase([](Connection& db) { return exampleExpenseIds(readExpenses(db)); },
+    return withDatabase([](Connection& db) { return examplesStillAsCreated(db); },
                         [] { return std::vector<std::string>{}; });
 }
 
@@ -112,7 +143,7 @@ Result<std::vector<Expense>> App::RemoveExampleExpenses() {
     return withChange(
         [&](Connection& db) {
             return changeExpenses(db, [&] {
-                for (const std::string& id : exampleExpenseIds(readExpenses(db))) {
+                for (const std::string& id : examplesStillAsCreated(db)) {
                     if (auto deleted = deleteExpense(db, id); !deleted) logf("RemoveExampleExpenses: {}", deleted.error());
                 }
             });
