@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/bridge.hpp"
+#include "app/record_fields.hpp"
 #include "databases/catalogue.hpp"
 #include "databases/transfer.hpp"
 #include "checks/check_layout.hpp"
@@ -66,7 +67,7 @@ public:
     void SetPrintFileName(std::string name);
 
     // General settings.
-    PaydaySettings GetPaydaySettings();
+    Result<PaydaySettings> GetPaydaySettings();
     Result<PaydaySettings> SavePaydaySettings(std::string frequency, int day1, int day2);
     // The whole schedule at once, refused with a sentence when incomplete or impossible.
     Result<PaydaySettings> SavePaySchedule(PaydaySettings settings);
@@ -85,7 +86,7 @@ public:
 
     // Plan: generating the pay-period plan and reading it back (app/app_plan.cpp).
     Result<PlanData> GeneratePlan(int count);
-    PlanData GetCurrentPlan();
+    Result<PlanData> GetCurrentPlan();
 
     // Plan editing: single items changed by hand (app/app_plan_editing.cpp).
     // Each answers with the plan as GetCurrentPlan reads it afterwards.
@@ -109,12 +110,12 @@ public:
     Result<PlanData> DeletePeriod(int periodIdx);
 
     // Expenses and tags (app/app_expenses.cpp).
-    std::vector<Expense> GetExpenses();
-    Result<std::vector<Expense>> AddExpense(std::string name, double amount, std::string recurrence, int dueDay,
-                                    int dueMonth, std::vector<std::string> tagIDs);
+    Result<std::vector<Expense>> GetExpenses();
+    Result<std::vector<Expense>> AddExpense(std::string name, double amount, std::string recurrence, DueDay dueDay,
+                                    DueMonth dueMonth, std::vector<std::string> tagIDs);
     Result<std::vector<Expense>> UpdateExpense(std::string id, std::string name, double amount, std::string recurrence,
-                                       int dueDay, int dueMonth, std::vector<std::string> tagIDs);
-    Result<std::vector<Expense>> SetDueDay(std::string id, int dueDay);
+                                       DueDay dueDay, DueMonth dueMonth, std::vector<std::string> tagIDs);
+    Result<std::vector<Expense>> SetDueDay(std::string id, DueDay dueDay);
     // Sets or (with "") clears the day a biweekly expense's 14-day cycle runs from.
     Result<std::vector<Expense>> SetExpenseAnchorDate(std::string id, std::string anchorDate);
     Result<std::vector<Expense>> ToggleExpenseActive(std::string id);
@@ -122,47 +123,47 @@ public:
     // The expenses a new database starts with that are still as created.
     std::vector<std::string> GetExampleExpenseIDs();
     Result<std::vector<Expense>> RemoveExampleExpenses();
-    std::vector<Tag> GetTags();
+    Result<std::vector<Tag>> GetTags();
     Result<std::vector<Tag>> AddTag(std::string name, std::string color);
     Result<std::vector<Tag>> UpdateTag(std::string id, std::string name, std::string color);
     Result<std::vector<Tag>> DeleteTag(std::string id);
 
     // Income (app/app_income.cpp).
-    std::vector<Income> GetIncome();
-    Result<std::vector<Income>> AddIncome(std::string name, double amount, std::string recurrence, int dueDay,
-                                  int dueMonth);
+    Result<std::vector<Income>> GetIncome();
+    Result<std::vector<Income>> AddIncome(std::string name, double amount, std::string recurrence, DueDay dueDay,
+                                  DueMonth dueMonth);
     Result<std::vector<Income>> UpdateIncome(std::string id, std::string name, double amount, std::string recurrence,
-                                     int dueDay, int dueMonth);
-    Result<std::vector<Income>> SetIncomeDueDay(std::string id, int dueDay);
+                                     DueDay dueDay, DueMonth dueMonth);
+    Result<std::vector<Income>> SetIncomeDueDay(std::string id, DueDay dueDay);
     Result<std::vector<Income>> SetIncomeAnchorDate(std::string id, std::string anchorDate);
     Result<std::vector<Income>> ToggleIncomeActive(std::string id);
     Result<std::vector<Income>> DeleteIncome(std::string id);
 
     // Bank accounts (app/app_bank_accounts.cpp).
-    std::vector<BankAccount> GetBankAccounts();
+    Result<std::vector<BankAccount>> GetBankAccounts();
     Result<std::vector<BankAccount>> AddBankAccount(std::string name, double balance);
     Result<std::vector<BankAccount>> UpdateBankAccount(std::string id, std::string name, double balance);
     Result<std::vector<BankAccount>> ToggleBankAccountActive(std::string id);
     Result<std::vector<BankAccount>> DeleteBankAccount(std::string id);
 
     // Credit cards (app/app_credit_cards.cpp).
-    std::vector<CreditCard> GetCreditCards();
+    Result<std::vector<CreditCard>> GetCreditCards();
     Result<std::vector<CreditCard>> AddCreditCard(std::string name, double limit, double balance, double apr,
-                                          double minPayment, double annualFee, int dueDay, int statementDay,
-                                          int annualFeeMonth, int annualFeeDay);
+                                          double minPayment, double annualFee, DueDay dueDay, StatementDay statementDay,
+                                          AnnualFeeMonth annualFeeMonth, AnnualFeeDay annualFeeDay);
     Result<std::vector<CreditCard>> UpdateCreditCard(std::string id, std::string name, double limit, double balance,
-                                             double apr, double minPayment, double annualFee, int dueDay,
-                                             int statementDay, int annualFeeMonth, int annualFeeDay);
+                                             double apr, double minPayment, double annualFee, DueDay dueDay,
+                                             StatementDay statementDay, AnnualFeeMonth annualFeeMonth, AnnualFeeDay annualFeeDay);
     Result<std::vector<CreditCard>> ToggleCreditCardActive(std::string id);
     Result<std::vector<CreditCard>> DeleteCreditCard(std::string id);
 
     // Loans (app/app_loans.cpp).
-    std::vector<Loan> GetLoans();
+    Result<std::vector<Loan>> GetLoans();
     Result<std::vector<Loan>> AddLoan(std::string name, std::string loanType, double balance, double apr, double minPayment,
-                              int dueDay, int totalInstallments, int installmentsPaid, double paymentAmount,
+                              DueDay dueDay, PaymentCount totalInstallments, PaymentsMade installmentsPaid, double paymentAmount,
                               std::string paymentFrequency);
     Result<std::vector<Loan>> UpdateLoan(std::string id, std::string name, std::string loanType, double balance, double apr,
-                                 double minPayment, int dueDay, int totalInstallments, int installmentsPaid,
+                                 double minPayment, DueDay dueDay, PaymentCount totalInstallments, PaymentsMade installmentsPaid,
                                  double paymentAmount, std::string paymentFrequency);
     Result<std::vector<Loan>> MarkInstallmentPaid(std::string id);
     Result<std::vector<Loan>> ToggleLoanActive(std::string id);
@@ -180,7 +181,7 @@ public:
 
     // Debt negotiations: collectors with their accounts (app/app_negotiations.cpp).
     // Each answers the whole refreshed tree; failures are only logged.
-    std::vector<Negotiation> GetNegotiations();
+    Result<std::vector<Negotiation>> GetNegotiations();
     Result<std::vector<Negotiation>> SaveNegotiation(Negotiation negotiation);
     Result<std::vector<Negotiation>> MergeNegotiations(std::string intoId, std::string fromId);
     Result<std::vector<Negotiation>> DeleteNegotiation(std::string id);
@@ -195,7 +196,7 @@ public:
     Result<std::string> SaveNegotiationAttachmentAs(std::string id);
 
     // Letters and the sender's details (app/app_negotiation_letters.cpp).
-    std::vector<NegotiationLetter> GetNegotiationLetters();
+    Result<std::vector<NegotiationLetter>> GetNegotiationLetters();
     Result<NegotiationLetter> SaveNegotiationLetter(NegotiationLetter letter);
     Result<std::vector<NegotiationLetter>> DeleteNegotiationLetter(std::string id);
     Result<NegotiationLetter> MarkNegotiationLetterSent(std::string id, std::string sentOn, std::string channel,
@@ -211,7 +212,7 @@ public:
     std::string GetSignature();
     bool SaveSignature(std::string dataUrl);
     bool DeleteSignature();
-    std::vector<Check> GetChecks();
+    Result<std::vector<Check>> GetChecks();
     Result<std::vector<Check>> SaveCheck(int checkNumber, std::string date, std::string payTo, std::string payeeAddress,
                                  double amount, std::string memo);
     Result<std::vector<Check>> UpdateCheck(std::string id, std::string date, std::string payTo, std::string payeeAddress,
@@ -226,6 +227,14 @@ private:
     template <class Work, class Fallback>
     auto withDatabase(Work&& work, Fallback&& fallback) {
         if (auto db = slot_.get()) return db->use(std::forward<Work>(work));
+        return fallback();
+    }
+
+    // Runs a read on the open database: work's answer, or an error when a
+    // statement of it failed. With no database open, answers fallback.
+    template <class Work, class Fallback>
+    auto withRead(Work&& work, Fallback&& fallback) -> ResultOf<std::invoke_result_t<Fallback>> {
+        if (auto db = slot_.get()) return db->read(std::forward<Work>(work));
         return fallback();
     }
 

@@ -20,8 +20,8 @@ std::vector<BankAccount> changeAccounts(Connection& db, const char* operation, C
 
 }  // namespace
 
-std::vector<BankAccount> App::GetBankAccounts() {
-    return withDatabase([](Connection& db) { return readBankAccounts(db); }, noAccounts);
+Result<std::vector<BankAccount>> App::GetBankAccounts() {
+    return withRead([](Connection& db) { return readBankAccounts(db); }, noAccounts);
 }
 
 Result<std::vector<BankAccount>> App::AddBankAccount(std::string name, double balance) {

@@ -3,6 +3,8 @@
 // nothing is kept and the page is told; a refused value is logged and the
 // operation answers what is stored. Without an open database the getters
 // answer defaults and nothing is stored; the signature does not depend on one.
+#include <limits>
+
 #include "app/app.hpp"
 #include "app/input_limits.hpp"
 #include "app/signature_file.hpp"
@@ -17,6 +19,16 @@ Result<void> checkProblem(const std::string& payTo, const std::string& payeeAddr
                           const std::string& memo) {
     return firstProblem({checkName(payTo), checkFreeText("address", payeeAddress), checkAmount("amount", amount),
                          checkFreeText("memo", memo)});
+}
+
+// The number after a saved check is stored as the next one, so the largest
+// whole number is refused rather than stored as a next number that no longer
+// reads back.
+Result<void> checkNumberProblem(int checkNumber) {
+    if (checkNumber == std::numeric_limits<int>::max()) {
+        return fail(fmt::format("the check number must be at most {}", std::numeric_limits<int>::max() - 1));
+    }
+    return {};
 }
 
 }  // namespace
@@ -56,13 +68,16 @@ bool App::SaveSignature(std::string dataUrl) { return saveSignature(dataUrl); }
 
 bool App::DeleteSignature() { return deleteSignature(); }
 
-std::vector<Check> App::GetChecks() {
-    return withDatabase([](Connection& db) { return readChecks(db); }, noChecks);
+Result<std::vector<Check>> App::GetChecks() {
+    return withRead([](Connection& db) { return readChecks(db); }, noChecks);
 }
 
 Result<std::vector<Check>> App::SaveCheck(int checkNumber, std::string date, std::string payTo,
                                           std::string payeeAddress, double amount, std::string memo) {
-    if (auto refused = checkProblem(payTo, payeeAddress, amount, memo); !refused) return fail(refused.error());
+    if (auto refused = firstProblem({checkNumberProblem(checkNumber), checkProblem(payTo, payeeAddress, amount, memo)});
+        !refused) {
+        return fail(refused.error());
+    }
     return withChange(
         [&](Connection& db) {
             CheckFields fields{date, payTo, payeeAddress, amount, memo};

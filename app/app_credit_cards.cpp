@@ -39,13 +39,13 @@ CreditCard cardValues(std::string id, std::string name, double limit, double bal
 
 }  // namespace
 
-std::vector<CreditCard> App::GetCreditCards() {
-    return withDatabase([](Connection& db) { return readCreditCards(db); }, noCards);
+Result<std::vector<CreditCard>> App::GetCreditCards() {
+    return withRead([](Connection& db) { return readCreditCards(db); }, noCards);
 }
 
 Result<std::vector<CreditCard>> App::AddCreditCard(std::string name, double limit, double balance, double apr,
-                                           double minPayment, double annualFee, int dueDay, int statementDay,
-                                           int annualFeeMonth, int annualFeeDay) {
+                                           double minPayment, double annualFee, DueDay dueDay, StatementDay statementDay,
+                                           AnnualFeeMonth annualFeeMonth, AnnualFeeDay annualFeeDay) {
     if (auto refused = firstProblem({checkName(name), checkAmount("limit", limit), checkAmount("balance", balance), checkAmount("APR", apr), checkAmount("minimum payment", minPayment), checkAmount("annual fee", annualFee)}); !refused) return fail(refused.error());
     return withChange(
         [&](Connection& db) {
@@ -59,8 +59,8 @@ Result<std::vector<CreditCard>> App::AddCreditCard(std::string name, double limi
 }
 
 Result<std::vector<CreditCard>> App::UpdateCreditCard(std::string id, std::string name, double limit, double balance,
-                                              double apr, double minPayment, double annualFee, int dueDay,
-                                              int statementDay, int annualFeeMonth, int annualFeeDay) {
+                                              double apr, double minPayment, double annualFee, DueDay dueDay,
+                                              StatementDay statementDay, AnnualFeeMonth annualFeeMonth, AnnualFeeDay annualFeeDay) {
     if (auto refused = firstProblem({checkName(name), checkAmount("limit", limit), checkAmount("balance", balance), checkAmount("APR", apr), checkAmount("minimum payment", minPayment), checkAmount("annual fee", annualFee)}); !refused) return fail(refused.error());
     return withChange(
         [&](Connection& db) {

@@ -26,12 +26,12 @@ std::vector<Expense> changeExpenses(Connection& db, Change&& change) {
 
 }  // namespace
 
-std::vector<Expense> App::GetExpenses() {
-    return withDatabase([](Connection& db) { return readExpenses(db); }, noExpenses);
+Result<std::vector<Expense>> App::GetExpenses() {
+    return withRead([](Connection& db) { return readExpenses(db); }, noExpenses);
 }
 
-Result<std::vector<Expense>> App::AddExpense(std::string name, double amount, std::string recurrence, int dueDay,
-                                     int dueMonth, std::vector<std::string> tagIDs) {
+Result<std::vector<Expense>> App::AddExpense(std::string name, double amount, std::string recurrence, DueDay dueDay,
+                                     DueMonth dueMonth, std::vector<std::string> tagIDs) {
     if (auto refused = firstProblem({checkName(name), checkAmount("amount", amount)}); !refused) return fail(refused.error());
     return withChange(
         [&](Connection& db) {
@@ -49,7 +49,7 @@ Result<std::vector<Expense>> App::AddExpense(std::string name, double amount, st
 }
 
 Result<std::vector<Expense>> App::UpdateExpense(std::string id, std::string name, double amount, std::string recurrence,
-                                        int dueDay, int dueMonth, std::vector<std::string> tagIDs) {
+                                        DueDay dueDay, DueMonth dueMonth, std::vector<std::string> tagIDs) {
     if (auto refused = firstProblem({checkName(name), checkAmount("amount", amount)}); !refused) return fail(refused.error());
     return withChange(
         [&](Connection& db) {
@@ -74,7 +74,7 @@ Result<std::vector<Expense>> App::SetExpenseAnchorDate(std::string id, std::stri
         noExpenses);
 }
 
-Result<std::vector<Expense>> App::SetDueDay(std::string id, int dueDay) {
+Result<std::vector<Expense>> App::SetDueDay(std::string id, DueDay dueDay) {
     return withChange(
         [&](Connection& db) {
             return changeExpenses(db, [&] {
@@ -154,8 +154,8 @@ Result<std::vector<Expense>> App::RemoveExampleExpenses() {
 // Tag operations answer with the tag list and leave failures unlogged: the
 // page simply shows the list as it stands.
 
-std::vector<Tag> App::GetTags() {
-    return withDatabase([](Connection& db) { return readTags(db); }, noTags);
+Result<std::vector<Tag>> App::GetTags() {
+    return withRead([](Connection& db) { return readTags(db); }, noTags);
 }
 
 Result<std::vector<Tag>> App::AddTag(std::string name, std::string color) {

@@ -24,12 +24,12 @@ std::vector<Income> changeIncome(Connection& db, const char* operation, Change&&
 
 }  // namespace
 
-std::vector<Income> App::GetIncome() {
-    return withDatabase([](Connection& db) { return readIncome(db); }, noIncome);
+Result<std::vector<Income>> App::GetIncome() {
+    return withRead([](Connection& db) { return readIncome(db); }, noIncome);
 }
 
-Result<std::vector<Income>> App::AddIncome(std::string name, double amount, std::string recurrence, int dueDay,
-                                   int dueMonth) {
+Result<std::vector<Income>> App::AddIncome(std::string name, double amount, std::string recurrence, DueDay dueDay,
+                                   DueMonth dueMonth) {
     if (auto refused = firstProblem({checkName(name), checkAmount("amount", amount)}); !refused) return fail(refused.error());
     return withChange(
         [&](Connection& db) {
@@ -40,7 +40,7 @@ Result<std::vector<Income>> App::AddIncome(std::string name, double amount, std:
 }
 
 Result<std::vector<Income>> App::UpdateIncome(std::string id, std::string name, double amount, std::string recurrence,
-                                      int dueDay, int dueMonth) {
+                                      DueDay dueDay, DueMonth dueMonth) {
     if (auto refused = firstProblem({checkName(name), checkAmount("amount", amount)}); !refused) return fail(refused.error());
     return withChange(
         [&](Connection& db) {
@@ -59,7 +59,7 @@ Result<std::vector<Income>> App::SetIncomeAnchorDate(std::string id, std::string
         noIncome);
 }
 
-Result<std::vector<Income>> App::SetIncomeDueDay(std::string id, int dueDay) {
+Result<std::vector<Income>> App::SetIncomeDueDay(std::string id, DueDay dueDay) {
     return withChange(
         [&](Connection& db) {
             return changeIncome(db, "SetIncomeDueDay", [&] { return setIncomeDueDay(db, id, dueDay); });

@@ -41,12 +41,12 @@ Loan loanValues(std::string id, std::string name, std::string loanType, double b
 
 }  // namespace
 
-std::vector<Loan> App::GetLoans() {
-    return withDatabase([](Connection& db) { return readLoans(db); }, noLoans);
+Result<std::vector<Loan>> App::GetLoans() {
+    return withRead([](Connection& db) { return readLoans(db); }, noLoans);
 }
 
 Result<std::vector<Loan>> App::AddLoan(std::string name, std::string loanType, double balance, double apr, double minPayment,
-                               int dueDay, int totalInstallments, int installmentsPaid, double paymentAmount,
+                               DueDay dueDay, PaymentCount totalInstallments, PaymentsMade installmentsPaid, double paymentAmount,
                                std::string paymentFrequency) {
     if (auto refused = firstProblem({checkName(name), checkAmount("balance", balance), checkAmount("APR", apr), checkAmount("minimum payment", minPayment), checkAmount("payment amount", paymentAmount)}); !refused) return fail(refused.error());
     return withChange(
@@ -62,7 +62,7 @@ Result<std::vector<Loan>> App::AddLoan(std::string name, std::string loanType, d
 }
 
 Result<std::vector<Loan>> App::UpdateLoan(std::string id, std::string name, std::string loanType, double balance, double apr,
-                                  double minPayment, int dueDay, int totalInstallments, int installmentsPaid,
+                                  double minPayment, DueDay dueDay, PaymentCount totalInstallments, PaymentsMade installmentsPaid,
                                   double paymentAmount, std::string paymentFrequency) {
     if (auto refused = firstProblem({checkName(name), checkAmount("balance", balance), checkAmount("APR", apr), checkAmount("minimum payment", minPayment), checkAmount("payment amount", paymentAmount)}); !refused) return fail(refused.error());
     return withChange(

@@ -16,8 +16,8 @@ Result<NegotiationLetter> notOpen() { return fail("the database is not open"); }
 
 }  // namespace
 
-std::vector<NegotiationLetter> App::GetNegotiationLetters() {
-    return withDatabase([](Connection& db) { return readNegotiationLetters(db); }, noLetters);
+Result<std::vector<NegotiationLetter>> App::GetNegotiationLetters() {
+    return withRead([](Connection& db) { return readNegotiationLetters(db); }, noLetters);
 }
 
 Result<NegotiationLetter> App::SaveNegotiationLetter(NegotiationLetter letter) {

@@ -33,8 +33,8 @@ Result<void> negotiationProblem(const Negotiation& negotiation) {
 
 }  // namespace
 
-std::vector<Negotiation> App::GetNegotiations() {
-    return withDatabase([](Connection& db) { return readNegotiations(db); }, noNegotiations);
+Result<std::vector<Negotiation>> App::GetNegotiations() {
+    return withRead([](Connection& db) { return readNegotiations(db); }, noNegotiations);
 }
 
 Result<std::vector<Negotiation>> App::SaveNegotiation(Negotiation negotiation) {

@@ -12,8 +12,8 @@ Result<PlanData> App::GeneratePlan(int count) {
                         [] { return PlanData{}; });
 }
 
-PlanData App::GetCurrentPlan() {
-    return withDatabase([](Connection& db) { return currentPlan(db); }, [] { return PlanData{}; });
+Result<PlanData> App::GetCurrentPlan() {
+    return withRead([](Connection& db) { return currentPlan(db); }, [] { return PlanData{}; });
 }
 
 }  // namespace fenrow

@@ -6,8 +6,8 @@
 
 namespace fenrow {
 
-PaydaySettings App::GetPaydaySettings() {
-    return withDatabase([](Connection& db) { return readPaydaySettings(db); }, [] { return PaydaySettings{}; });
+Result<PaydaySettings> App::GetPaydaySettings() {
+    return withRead([](Connection& db) { return readPaydaySettings(db); }, [] { return PaydaySettings{}; });
 }
 
 Result<PaydaySettings> App::SavePaydaySettings(std::string frequency, int day1, int day2) {

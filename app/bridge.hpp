@@ -5,6 +5,7 @@
 // fixed key order. Nothing thrown inside an operation escapes a call.
 #pragma once
 
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -50,6 +51,13 @@ struct IsVector<std::vector<T>> : std::true_type {};
 
 const char* jsonTypeName(const Json& value);
 
+// A parameter type that reads itself from JSON and, when it refuses a value,
+// says why in a sentence of its own that names the field (see record_fields.hpp).
+template <class T>
+concept ReadsItself = requires(const Json& json) {
+    { T::fromJson(json) } -> std::same_as<Result<T>>;
+};
+
 // "must be a string, got number" and the like.
 inline Error mismatch(const char* expected, const Json& value) {
     return fail(fmt::format("{}, got {}", expected, jsonTypeName(value)));
@@ -58,7 +66,9 @@ inline Error mismatch(const char* expected, const Json& value) {
 // Decodes one argument into T; on mismatch, describes what was expected and what came.
 template <class T>
 Result<T> decode(const Json& value) {
-    if constexpr (std::is_same_v<T, bool>) {
+    if constexpr (ReadsItself<T>) {
+        return T::fromJson(value);
+    } else if constexpr (std::is_same_v<T, bool>) {
         if (!value.is_boolean()) return mismatch("must be a boolean", value);
         return value.get<bool>();
     } else if constexpr (std::is_integral_v<T>) {
@@ -181,16 +191,22 @@ private:
                                 arguments.size())};
         }
         std::tuple<Result<Args>...> decoded{bridge_detail::decode<Args>(arguments[Index])...};
-        std::string problem;
+        std::optional<BridgeReply> refused;
         (
             [&] {
                 const auto& argument = std::get<Index>(decoded);
-                if (problem.empty() && !argument) {
-                    problem = fmt::format("{}: argument {} {}", name, Index + 1, argument.error());
+                if (refused || argument) return;
+                // A field that names itself is refused like any value the
+                // operation refuses; other arguments are told by position.
+                if constexpr (bridge_detail::ReadsItself<std::tuple_element_t<Index, std::tuple<Args...>>>) {
+                    refused = BridgeReply{BridgeReply::Kind::Rejected, argument.error()};
+                } else {
+                    refused = BridgeReply{BridgeReply::Kind::BadArguments,
+                                          fmt::format("{}: argument {} {}", name, Index + 1, argument.error())};
                 }
             }(),
             ...);
-        if (!problem.empty()) return {BridgeReply::Kind::BadArguments, problem};
+        if (refused) return *refused;
 
         if constexpr (std::is_void_v<R>) {
             (owner.*method)(std::move(*std::get<Index>(decoded))...);

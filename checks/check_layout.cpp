@@ -13,8 +13,8 @@ const std::map<std::string, CheckPos>& defaultPositions() {
     static const std::map<std::string, CheckPos> positions = {
         {"ck-acct-name-el", {300, 141}}, {"ck-acct-addr-el", {330, 141}}, {"ck-number-el", {40, 1060}},
         {"ck-date-el", {126, 1005}},     {"ck-payto-el", {188, 180}},     {"ck-payee-addr-el", {213, 180}},
-        {"ck-amount-el", {195, 996}},    {"ck-words-el", {247, 100}},     {"ck-bank-el", {300, 60}},
-        {"ck-memo-el", {400, 120}},      {"ck-micr-el", {415, 80}},       {"ck-sig-el", {339, 820}},
+        {"ck-amount-el", {195, 996}},    {"ck-words-el", {262, 100}},     {"ck-bank-el", {374, 60}},
+        {"ck-memo-el", {414, 120}},      {"ck-micr-el", {450, 405}},       {"ck-sig-el", {339, 820}},
     };
     return positions;
 }

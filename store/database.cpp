@@ -2,11 +2,34 @@
 
 namespace fenrow {
 
+Database::Turn::Turn(Database& database, Clock::time_point arrived)
+    : database_(database), hadWriteFailure_(database.connection_.writeFailure().has_value()) {
+    Connection& connection = database_.connection_;
+    connection.forgetReadFailure();
+    const bool heldLately = arrived <= database_.lastFoundBusy_ + connection.busyTimeout();
+    connection.waitWhenBusy(!heldLately);
+}
+
+Database::Turn::~Turn() {
+    Connection& connection = database_.connection_;
+    connection.waitWhenBusy(true);
+    const bool readBusy = connection.readFailure() && connection.readFailure()->busy();
+    const bool writeBusy = !hadWriteFailure_ && connection.writeFailure() && connection.writeFailure()->busy();
+    if (readBusy || writeBusy) database_.lastFoundBusy_ = Clock::now();
+}
+
 std::string Database::unsavedReason() const {
     const auto& failure = connection_.writeFailure();
     if (!failure) return "the change was not saved";
     if (failure->busy()) return "the database is in use by another program, so the change was not saved";
     return "the change was not saved: " + failure->message;
+}
+
+std::string Database::unreadReason() const {
+    const auto& failure = connection_.readFailure();
+    if (!failure) return "it could not be read";
+    if (failure->busy()) return "it is in use by another program";
+    return failure->message;
 }
 
 }  // namespace fenrow

@@ -4,6 +4,7 @@
 // never pulls a connection from under a call that is still running.
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -26,7 +27,9 @@ public:
     // multi-statement change never interleaves with another caller's.
     template <class Work>
     auto use(Work&& work) {
+        const auto arrived = Clock::now();
         std::lock_guard guard(lock_);
+        Turn turn(*this, arrived);
         return std::forward<Work>(work)(connection_);
     }
 
@@ -38,8 +41,10 @@ public:
     // Work may itself answer a Result: an error there also undoes the change.
     template <class Work>
     auto change(Work&& work) -> ResultOf<std::invoke_result_t<Work, Connection&>> {
+        const auto arrived = Clock::now();
         std::lock_guard guard(lock_);
         connection_.forgetWriteFailure();
+        Turn turn(*this, arrived);
         auto transaction = Transaction::begin(connection_);
         if (!transaction) return fail(unsavedReason());
         ResultOf<std::invoke_result_t<Work, Connection&>> answer = std::forward<Work>(work)(connection_);
@@ -49,13 +54,51 @@ public:
         return answer;
     }
 
+    // Runs a read with exclusive use of the connection. When a statement of
+    // it failed (another program held the file past the busy timeout, an I/O
+    // error) the answer is an error, never the partial or empty answer the
+    // readers fell back to.
+    template <class Work>
+    auto read(Work&& work) -> ResultOf<std::invoke_result_t<Work, Connection&>> {
+        const auto arrived = Clock::now();
+        std::lock_guard guard(lock_);
+        Turn turn(*this, arrived);
+        ResultOf<std::invoke_result_t<Work, Connection&>> answer = std::forward<Work>(work)(connection_);
+        if (!answer || !connection_.readFailure()) return answer;
+        return fail(unreadReason());
+    }
+
     const std::string& path() const { return path_; }
 
 private:
+    using Clock = std::chrono::steady_clock;
+
+    // One caller's turn on the connection, taken under the lock. A caller
+    // that waited in line while an earlier one found the file held by another
+    // program, or arrived within one busy timeout after that, tries once
+    // without waiting the whole timeout again: a page's burst of calls fails
+    // in one timeout rather than one each. A turn that finds the file held
+    // notes when.
+    class Turn {
+    public:
+        Turn(Database& database, Clock::time_point arrived);
+        ~Turn();
+        Turn(const Turn&) = delete;
+        Turn& operator=(const Turn&) = delete;
+
+    private:
+        Database& database_;
+        const bool hadWriteFailure_;
+    };
+
     // The sentence the page shows for the write that failed.
     std::string unsavedReason() const;
+    // The sentence the page shows, after saying it couldn't read the database, for the read that failed.
+    std::string unreadReason() const;
 
     std::mutex lock_;
+    // When a call last found the file held by another program past the busy timeout.
+    Clock::time_point lastFoundBusy_ = Clock::time_point::min();
     // Declared before the connection, so it is released after the connection closes.
     DatabaseLock fileLock_;
     Connection connection_;

@@ -13,7 +13,7 @@ Result<Connection> Connection::open(const std::string& path, std::chrono::millis
     }
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, static_cast<int>(busyTimeout.count()));
-    return Connection(db);
+    return Connection(db, busyTimeout);
 }
 
 Result<Connection> Connection::openReadOnly(const std::string& path, int busyMillis) {
@@ -26,7 +26,7 @@ Result<Connection> Connection::openReadOnly(const std::string& path, int busyMil
     }
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, busyMillis);
-    return Connection(db);
+    return Connection(db, std::chrono::milliseconds(busyMillis));
 }
 
 namespace {
@@ -83,10 +83,18 @@ Result<Connection> Connection::openUntrusted(const std::string& path, bool writa
     return connection;
 }
 
-Connection::Connection(sqlite3* db) : db_(db), writeFailure_(std::make_unique<std::optional<WriteFailure>>()) {}
+Connection::Connection(sqlite3* db, std::chrono::milliseconds busyTimeout)
+    : db_(db),
+      busyTimeout_(busyTimeout),
+      writeFailure_(std::make_unique<std::optional<WriteFailure>>()),
+      readFailure_(std::make_unique<std::optional<WriteFailure>>()) {}
 
 Connection::Connection(Connection&& other) noexcept
-    : db_(other.db_), deadline_(std::move(other.deadline_)), writeFailure_(std::move(other.writeFailure_)) {
+    : db_(other.db_),
+      busyTimeout_(other.busyTimeout_),
+      deadline_(std::move(other.deadline_)),
+      writeFailure_(std::move(other.writeFailure_)),
+      readFailure_(std::move(other.readFailure_)) {
     other.db_ = nullptr;
 }
 
@@ -94,11 +102,23 @@ Connection& Connection::operator=(Connection&& other) noexcept {
     if (this != &other) {
         sqlite3_close_v2(db_);
         db_ = other.db_;
+        busyTimeout_ = other.busyTimeout_;
         deadline_ = std::move(other.deadline_);
         writeFailure_ = std::move(other.writeFailure_);
+        readFailure_ = std::move(other.readFailure_);
         other.db_ = nullptr;
     }
     return *this;
+}
+
+void Connection::setBusyTimeout(std::chrono::milliseconds timeout) {
+    busyTimeout_ = timeout;
+    waitWhenBusy(true);
+}
+
+void Connection::waitWhenBusy(bool wait) {
+    // An untrusted connection keeps its own busy handler, bound to its deadline.
+    if (db_ && !deadline_) sqlite3_busy_timeout(db_, wait ? static_cast<int>(busyTimeout_.count()) : 0);
 }
 
 Connection::~Connection() { sqlite3_close_v2(db_); }
@@ -121,13 +141,19 @@ Result<void> Connection::exec(std::string_view sql) {
 Result<Statement> Connection::prepare(std::string_view sql) {
     sqlite3_stmt* stmt = nullptr;
     if (sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &stmt, nullptr) != SQLITE_OK) {
+        // Preparing reads the schema, so a file held by another program fails here first.
+        if (!*readFailure_) *readFailure_ = WriteFailure{lastError(), sqlite3_extended_errcode(db_)};
         return fail(lastError());
     }
-    return Statement(stmt, db_, writeFailure_.get());
+    return Statement(stmt, db_, writeFailure_.get(), readFailure_.get());
 }
 
 Statement::Statement(Statement&& other) noexcept
-    : stmt_(other.stmt_), db_(other.db_), writeFailure_(other.writeFailure_), bindError_(other.bindError_) {
+    : stmt_(other.stmt_),
+      db_(other.db_),
+      writeFailure_(other.writeFailure_),
+      readFailure_(other.readFailure_),
+      bindError_(other.bindError_) {
     other.stmt_ = nullptr;
 }
 
@@ -137,6 +163,7 @@ Statement& Statement::operator=(Statement&& other) noexcept {
         stmt_ = other.stmt_;
         db_ = other.db_;
         writeFailure_ = other.writeFailure_;
+        readFailure_ = other.readFailure_;
         bindError_ = other.bindError_;
         other.stmt_ = nullptr;
     }
@@ -180,10 +207,12 @@ Statement& Statement::bindNull(int index) {
     return *this;
 }
 
-// A failing statement that writes is noted on its connection (the first one
-// only); a failing read is not, since its caller answers from what it has.
+// A failing statement is noted on its connection (the first one of each
+// kind): a write so the change is refused, a read so the answer built from
+// what was read is not passed off as complete.
 Error Statement::failed(int code, std::string message) {
-    if (writeFailure_ && !*writeFailure_ && !sqlite3_stmt_readonly(stmt_)) *writeFailure_ = WriteFailure{message, code};
+    auto* noted = sqlite3_stmt_readonly(stmt_) ? readFailure_ : writeFailure_;
+    if (noted && !*noted) *noted = WriteFailure{message, code};
     return fail(std::move(message));
 }
 

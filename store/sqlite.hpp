@@ -74,14 +74,30 @@ public:
     const std::optional<WriteFailure>& writeFailure() const { return *writeFailure_; }
     void forgetWriteFailure() { writeFailure_->reset(); }
 
+    // The first failed read (a statement that could not be prepared or a
+    // read-only one that failed) since forgetReadFailure(), if any. Readers
+    // log and answer what they have; the caller tells the page it failed.
+    const std::optional<WriteFailure>& readFailure() const { return *readFailure_; }
+    void forgetReadFailure() { readFailure_->reset(); }
+
+    // How long statements wait for another connection to let go of the file.
+    void setBusyTimeout(std::chrono::milliseconds timeout);
+    std::chrono::milliseconds busyTimeout() const { return busyTimeout_; }
+
+    // Whether statements wait the busy timeout for another connection (true,
+    // as opened) or fail at once while the file is held.
+    void waitWhenBusy(bool wait);
+
 private:
-    explicit Connection(sqlite3* db);
+    explicit Connection(sqlite3* db, std::chrono::milliseconds busyTimeout = {});
     sqlite3* db_ = nullptr;
+    std::chrono::milliseconds busyTimeout_{0};
     // When an untrusted connection stops working; on the heap, since SQLite
     // keeps a pointer to it across moves of the connection.
     std::unique_ptr<std::chrono::steady_clock::time_point> deadline_;
     // On the heap so statements keep a valid pointer when the connection moves.
     std::unique_ptr<std::optional<WriteFailure>> writeFailure_;
+    std::unique_ptr<std::optional<WriteFailure>> readFailure_;
 };
 
 class Statement {
@@ -123,13 +139,15 @@ public:
 
 private:
     friend class Connection;
-    Statement(sqlite3_stmt* stmt, sqlite3* db, std::optional<WriteFailure>* writeFailure)
-        : stmt_(stmt), db_(db), writeFailure_(writeFailure) {}
+    Statement(sqlite3_stmt* stmt, sqlite3* db, std::optional<WriteFailure>* writeFailure,
+              std::optional<WriteFailure>* readFailure)
+        : stmt_(stmt), db_(db), writeFailure_(writeFailure), readFailure_(readFailure) {}
     Error failed(int code, std::string message);
 
     sqlite3_stmt* stmt_ = nullptr;
     sqlite3* db_ = nullptr;
     std::optional<WriteFailure>* writeFailure_ = nullptr;
+    std::optional<WriteFailure>* readFailure_ = nullptr;
     int bindError_ = SQLITE_OK;
 };
 

@@ -72,7 +72,7 @@ protected:
     }
 
     void setBusyTimeout(std::chrono::milliseconds timeout) {
-        app.database()->use([&](Connection& db) { sqlite3_busy_timeout(db.raw(), static_cast<int>(timeout.count())); });
+        app.database()->use([&](Connection& db) { db.setBusyTimeout(timeout); });
     }
 
     std::string effect(const Change& change) {
@@ -123,6 +123,29 @@ INSTANTIATE_TEST_SUITE_P(HoldersAndChanges, BusyDatabase,
                              }
                              return name;
                          });
+
+// Reads while another program holds the file: answered with an error the
+// page shows, never with the empty lists or missing plan of a new household.
+class BusyReads : public BusyDatabase {};
+
+TEST_F(BusyReads, AReadBlockedPastTheTimeoutIsAnErrorAndTheNextReadSeesTheDataAgain) {
+    ASSERT_TRUE(app.call("GeneratePlan", "[2]").kind == BridgeReply::Kind::Ok);
+    setBusyTimeout(100ms);
+    ASSERT_TRUE(otherProgram->exec("BEGIN EXCLUSIVE; INSERT INTO tags (id, name) VALUES ('tag-2', 'Held');"));
+
+    for (const char* operation : {"GetCurrentPlan", "GetExpenses", "GetTags", "GetIncome", "GetBankAccounts",
+                                  "GetCreditCards", "GetLoans", "GetPaydaySettings", "GetChecks", "GetNegotiations",
+                                  "GetNegotiationLetters"}) {
+        BridgeReply reply = app.call(operation, "[]");
+        EXPECT_EQ(reply.kind, BridgeReply::Kind::Rejected) << operation << ": " << reply.body;
+        EXPECT_EQ(reply.body, "it is in use by another program") << operation;
+    }
+
+    ASSERT_TRUE(otherProgram->exec("ROLLBACK"));
+    EXPECT_EQ(app.call("GetExpenses", "[]").kind, BridgeReply::Kind::Ok);
+    EXPECT_EQ(app.GetExpenses()->size(), 1u);
+    EXPECT_TRUE(app.GetCurrentPlan()->exists);
+}
 
 TEST(WriteFailures, AFailedWriteALoggingRoutineCarriesOnFromStillUndoesTheWholeChange) {
     auto connection = Connection::open(":memory:");

@@ -27,7 +27,8 @@ protected:
     }
     std::vector<int> numbers() {
         std::vector<int> result;
-        for (const auto& check : app.GetChecks()) result.push_back(check.checkNumber);
+        const auto checks = app.GetChecks();
+        for (const auto& check : *checks) result.push_back(check.checkNumber);
         return result;
     }
     App app;
@@ -42,9 +43,9 @@ TEST_F(Checks, NewDatabaseAnswersDefaults) {
               R"({"acctName":true,"acctAddr":true,"bankName":true,"micr":true,"checkNumber":true,"date":true,)"
               R"("payTo":true,"payeeAddr":true,"amount":true,"words":true,"memo":true,"sig":true})");
     EXPECT_EQ(layout.positions.size(), 12u);
-    EXPECT_EQ(Json(layout.positions.at("ck-micr-el")).dump(), R"({"top":415,"left":80})");
+    EXPECT_EQ(Json(layout.positions.at("ck-micr-el")).dump(), R"({"top":450,"left":405})");
     EXPECT_TRUE(layout.fontSizes.empty());
-    EXPECT_TRUE(app.GetChecks().empty());
+    EXPECT_TRUE(app.GetChecks()->empty());
 }
 
 TEST_F(Checks, SettingsAreStoredAsTextUnderTheirKeys) {
@@ -89,6 +90,14 @@ TEST_F(Checks, NextNumberFollowsTheLastCheckSaved) {
     (void)app.DeleteCheck((*listed)[0].id);
     EXPECT_EQ(numbers(), (std::vector<int>{500, 500}));
     EXPECT_EQ(app.GetCheckSettings().nextNumber, 501);
+
+    // The largest number would leave a next number that cannot be read back.
+    auto refused = app.SaveCheck(2147483647, "7/7/2025", "Plumber", "", 80, "");
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error(), "the check number must be at most 2147483646");
+    EXPECT_EQ(numbers(), (std::vector<int>{500, 500}));
+    ASSERT_TRUE(app.SaveCheck(2147483646, "7/7/2025", "Plumber", "", 80, ""));
+    EXPECT_EQ(app.GetCheckSettings().nextNumber, 2147483647);
 }
 
 TEST_F(Checks, UpdateKeepsTheNumberAndTheNextNumber) {
@@ -203,7 +212,7 @@ TEST(ChecksWithoutDatabase, GettersAnswerDefaultsAndNothingIsStored) {
     EXPECT_EQ(app.GetCheckSettings().bankName, "");
     EXPECT_EQ(app.GetCheckLayout().positions.size(), 12u);
     EXPECT_TRUE(app.SaveCheck(1001, "", "Ada", "", 1, "")->empty());
-    EXPECT_TRUE(app.GetChecks().empty());
+    EXPECT_TRUE(app.GetChecks()->empty());
 }
 
 }  // namespace

@@ -206,7 +206,7 @@ TEST_F(Catalogue, SwitchingReplacesTheDatabaseAndRemembersIt) {
     makeDatabase(other, "DELETE FROM expenses");
     ASSERT_TRUE(app.SwitchDatabase(other.string()));
     EXPECT_EQ(app.GetDBPath(), other.string());
-    EXPECT_TRUE(app.GetExpenses().empty());
+    EXPECT_TRUE(app.GetExpenses()->empty());
     EXPECT_EQ(loadAppConfig(), other.string());
 
     // Switching to the one in use changes nothing, not even config.json.
@@ -216,7 +216,7 @@ TEST_F(Catalogue, SwitchingReplacesTheDatabaseAndRemembersIt) {
 
     // Returning to the default stores an empty path, so the default is used from then on.
     ASSERT_TRUE(app.SwitchDatabase(defaultPath()));
-    EXPECT_EQ(app.GetExpenses().size(), 14u);
+    EXPECT_EQ(app.GetExpenses()->size(), 14u);
     EXPECT_EQ(readFile(*configFilePath()), "{\n  \"dbPath\": \"\"\n}");
 
     EXPECT_EQ(app.SwitchDatabase((root / "nowhere.db").string()).error(), "that database file could not be found");
@@ -281,7 +281,7 @@ TEST_F(Catalogue, BackupWritesACompleteCopyWhereTheUserChose) {
 
     EXPECT_EQ(app.BackupDatabase(), "");  // cancelled
     EXPECT_EQ(app.BackupDatabase(), "");  // the open database itself is refused
-    EXPECT_EQ(app.GetBankAccounts().size(), 1u);
+    EXPECT_EQ(app.GetBankAccounts()->size(), 1u);
 }
 
 TEST_F(Catalogue, SelectAsksForAFileAndOpensNothing) {

@@ -130,7 +130,7 @@ protected:
         EXPECT_EQ(all[0].path, defaultPath());
         EXPECT_TRUE(all[0].active);
         EXPECT_EQ(all[0].schemaVersion, currentSchemaVersion());
-        EXPECT_EQ(app.GetExpenses().size(), 14u);
+        EXPECT_EQ(app.GetExpenses()->size(), 14u);
     }
 
     SaveDialogAt shell;
@@ -219,7 +219,7 @@ TEST_F(ForeignDatabase, TheOpenDatabaseIsKnownAsOneFileThroughALinkedConfigurati
     EXPECT_EQ(app.BackupDatabase(), "");
     EXPECT_TRUE(app.SwitchDatabase(sameFileLinked));  // already in use: nothing changes
     EXPECT_EQ(app.GetDBPath(), other);
-    EXPECT_TRUE(app.GetExpenses().empty());
+    EXPECT_TRUE(app.GetExpenses()->empty());
 }
 
 // Whether another process could write the file now: SQLite's readers hold a

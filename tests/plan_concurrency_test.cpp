@@ -64,7 +64,7 @@ TEST_F(PlanConcurrency, OverlappingPlanWritersNeverInterleave) {
     EXPECT_TRUE(periods[2].deleted);
     EXPECT_FALSE(periods.back().deleted);
 
-    const PlanData plan = app.GetCurrentPlan();
+    const PlanData plan = *app.GetCurrentPlan();
     ASSERT_EQ(plan.weeks.size(), 3u + rounds);
     std::multiset<int> extraPositions;
     std::map<int, int> gymsPerPeriod;

@@ -301,7 +301,7 @@ TEST_F(PlanGeneration, ThroughTheBridgeUsesTodaysDateAndNeedsAnOpenDatabase) {
 
     App closed;
     EXPECT_EQ(Json(*closed.GeneratePlan(4)).dump(), Json(PlanData{}).dump());
-    EXPECT_EQ(Json(closed.GetCurrentPlan()).dump(), Json(PlanData{}).dump());
+    EXPECT_EQ(Json(*closed.GetCurrentPlan()).dump(), Json(PlanData{}).dump());
 }
 
 TEST_F(PlanGeneration, InsertedDebtRowGoesBeforeTheFirstExpenseDueLater) {

@@ -187,7 +187,7 @@ TEST_F(RecordSync, RecordOperationsCarryTheirChangeIntoThePlanInOneTransaction) 
     failWrites("UPDATE ON plan_items");
     EXPECT_FALSE(app.UpdateExpense(gym, "Gym", 30, "monthly", 4, 0, {}));
     allowWrites();
-    EXPECT_EQ(app.GetExpenses().at(0).amount, 25);
+    EXPECT_EQ(app.GetExpenses()->at(0).amount, 25);
     EXPECT_EQ(rowsOf(gym), (Rows{"0 Gym 4 25", "1 Gym 4 25", "2 Gym 4 25"}));
 }
 

@@ -47,7 +47,7 @@ TEST_F(CardRecords, ExtremeValuesWithinTheLimitsAreStoredAsGiven) {
     EXPECT_TRUE(app.AddCreditCard("Overpaid", -100, -4000.25, -5, -1, -95, -1, 99, 13, 40));
     EXPECT_TRUE(app.AddCreditCard("Huge", huge, huge, huge, huge, huge, std::numeric_limits<int>::max(),
                                   std::numeric_limits<int>::min(), 0, 0));
-    auto list = app.GetCreditCards();
+    auto list = *app.GetCreditCards();
     ASSERT_EQ(list.size(), 3u);
     const CreditCard* zero = findByName(list, "Zero limit");
     EXPECT_EQ(zero->limit, 0);
@@ -68,7 +68,7 @@ TEST_F(CardRecords, AFailedAddIsLoggedAndAnsweredWithAnError) {
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(app.AddCreditCard("Amex", 8000, 0, 0, 0, 0, 28, 3, 0, 0).error(), "the change was not saved: full");
     const std::string log = ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(namesOf(app.GetCreditCards()), std::vector<std::string>{"Visa"});
+    EXPECT_EQ(namesOf(*app.GetCreditCards()), std::vector<std::string>{"Visa"});
     EXPECT_NE(log.find("AddCreditCard: full\n"), std::string::npos) << log;
 }
 
@@ -125,11 +125,11 @@ TEST_F(LoanRecords, MarkingPaidSetsTheBalanceToZeroWhenLessThanAPaymentIsLeft) {
 TEST_F(LoanRecords, MarkingPaidLeavesStandardAndOverpaidLoansAlone) {
     const std::string car = (*app.AddLoan("Car", "standard", 12000, 6.9, 320, 3, 5, 0, 320, "monthly"))[0].id;
     const std::string over = (*app.AddLoan("Over", "bnpl", 0, 0, 25, 0, 4, 6, 25, "weekly"))[0].id;
-    const auto before = Json(app.GetLoans()).dump();
+    const auto before = Json(*app.GetLoans()).dump();
     EXPECT_TRUE(app.MarkInstallmentPaid(car));
     EXPECT_TRUE(app.MarkInstallmentPaid(over));
     EXPECT_TRUE(app.MarkInstallmentPaid("ghost"));
-    EXPECT_EQ(Json(app.GetLoans()).dump(), before);
+    EXPECT_EQ(Json(*app.GetLoans()).dump(), before);
 }
 
 TEST_F(LoanRecords, ExtremeValuesAreStoredAsGiven) {
@@ -151,7 +151,7 @@ TEST_F(LoanRecords, FailuresAreLoggedUnderTheOperationsName) {
               "the change was not saved: busy");
     EXPECT_FALSE(app.ToggleLoanActive(id));
     const std::string log = ::testing::internal::GetCapturedStderr();
-    auto list = app.GetLoans();
+    auto list = *app.GetLoans();
     EXPECT_NE(log.find("UpdateLoan: busy\n"), std::string::npos) << log;
     EXPECT_NE(log.find("ToggleLoanActive: busy\n"), std::string::npos) << log;
     EXPECT_EQ(list[0].balance, 12000);

@@ -20,7 +20,7 @@ protected:
     }
 
     std::string idOf(const std::string& name) {
-        for (const Expense& expense : app.GetExpenses()) {
+        for (const Expense& expense : *app.GetExpenses()) {
             if (expense.name == name) return expense.id;
         }
         return "";

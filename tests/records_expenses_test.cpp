@@ -51,13 +51,13 @@ TEST_F(ExpenseRecords, ListIsOrderedByRecurrenceThenDueMonthThenDayThenNameBytes
     }
     std::vector<std::string> wanted;
     for (const auto& row : expected) wanted.push_back(row.name);
-    EXPECT_EQ(namesOf(app.GetExpenses()), wanted);
+    EXPECT_EQ(namesOf(*app.GetExpenses()), wanted);
 }
 
 TEST_F(ExpenseRecords, SameNamesKeepTheOrderTheyWereAddedIn) {
     EXPECT_TRUE(app.AddExpense("Gym", 45, "monthly", 5, 0, {}));
     EXPECT_TRUE(app.AddExpense("Gym", 30, "monthly", 5, 0, {}));
-    auto list = app.GetExpenses();
+    auto list = *app.GetExpenses();
     ASSERT_EQ(list.size(), 2u);
     EXPECT_EQ(list[0].amount, 45);
     EXPECT_EQ(list[1].amount, 30);
@@ -93,7 +93,7 @@ TEST_F(ExpenseRecords, TogglePausesAndResumesAndAnyNonZeroCountsAsActive) {
 
     // A value written by something else: it reads as active, so one toggle pauses it.
     exec("UPDATE expenses SET active = 5");
-    EXPECT_TRUE(app.GetExpenses()[0].active);
+    EXPECT_TRUE((*app.GetExpenses())[0].active);
     EXPECT_FALSE((*app.ToggleExpenseActive(id))[0].active);
 
     EXPECT_EQ(app.ToggleExpenseActive("no-such-id")->size(), 1u);
@@ -119,7 +119,7 @@ TEST_F(ExpenseRecords, AnUpdateWhoseTagRewriteFailsHalfwayKeepsTheWholeExpenseAs
     auto refused = app.UpdateExpense(id, "Phone", 70, "monthly", 3, 0, {"t1", "t3"});
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.error(), "the change was not saved: refused");
-    auto list = app.GetExpenses();
+    auto list = *app.GetExpenses();
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list[0].amount, 65);
     EXPECT_EQ(list[0].tagIDs, (std::vector<std::string>{"t1", "t2"}));
@@ -164,7 +164,7 @@ TEST_F(ExpenseRecords, TagsAreListedByNameBytesAndDeletingOneTakesItOffEveryExpe
 
     tags = *app.DeleteTag(car);
     EXPECT_EQ(namesOf(tags), (std::vector<std::string>{"Children", "business"}));
-    auto expenses = app.GetExpenses();
+    auto expenses = *app.GetExpenses();
     EXPECT_EQ(findByName(expenses, "Fuel")->tagIDs, std::vector<std::string>{kids});
     EXPECT_TRUE(findByName(expenses, "Insurance")->tagIDs.empty());
 }
@@ -176,7 +176,7 @@ TEST_F(ExpenseRecords, FailedChangesAreLoggedAndAnsweredWithAnError) {
     auto refused = app.AddExpense("Gym", 45, "monthly", 5, 0, {"t1"});
     const std::string log = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(refused.error(), "the change was not saved: disk says no");
-    EXPECT_EQ(namesOf(app.GetExpenses()), std::vector<std::string>{"Rent"});
+    EXPECT_EQ(namesOf(*app.GetExpenses()), std::vector<std::string>{"Rent"});
     EXPECT_NE(log.find("AddExpense: disk says no\n"), std::string::npos) << log;
     // A failed add links no tags to anything.
     EXPECT_EQ(withDb([](Connection& db) { return testing::queryText(db, "SELECT count(*) FROM expense_tags"); }),
@@ -191,7 +191,7 @@ TEST_F(ExpenseRecords, AFailedDeleteKeepsTheExpenseWithItsTags) {
     EXPECT_EQ(app.DeleteExpense(id).error(), "the change was not saved: locked");
     const std::string log = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(log.find("DeleteExpense: locked\n"), std::string::npos) << log;
-    auto list = app.GetExpenses();
+    auto list = *app.GetExpenses();
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list[0].tagIDs, std::vector<std::string>{"t1"});
 }
@@ -201,19 +201,21 @@ TEST_F(ExpenseRecords, ARowThatCannotBeReadIsLoggedAndLeftOut) {
     exec("INSERT INTO expenses (id, name, amount, recurrence, due_day, due_month, active) "
          "VALUES ('bad', 'Broken', 'lots', 'monthly', 2, 0, 1)");
     ::testing::internal::CaptureStderr();
-    auto list = app.GetExpenses();
+    auto list = *app.GetExpenses();
     const std::string log = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(namesOf(list), std::vector<std::string>{"Rent"});
     EXPECT_NE(log.find("GetExpenses scan: column amount: \"lots\" is not a number\n"), std::string::npos) << log;
 }
 
-TEST_F(ExpenseRecords, AFailingQueryIsLoggedAndGivesAnEmptyList) {
+// An empty list would tell the page the household has no expenses.
+TEST_F(ExpenseRecords, AFailingQueryIsLoggedAndAnsweredWithAnError) {
     EXPECT_TRUE(app.AddExpense("Rent", 1200, "monthly", 1, 0, {}));
     exec("ALTER TABLE expenses RENAME TO expenses_gone");
     ::testing::internal::CaptureStderr();
     auto list = app.GetExpenses();
     const std::string log = ::testing::internal::GetCapturedStderr();
-    EXPECT_TRUE(list.empty());
+    ASSERT_FALSE(list);
+    EXPECT_EQ(list.error(), "no such table: expenses");
     EXPECT_NE(log.find("GetExpenses: no such table: expenses\n"), std::string::npos) << log;
 }
 

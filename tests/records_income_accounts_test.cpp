@@ -39,7 +39,7 @@ TEST_F(IncomeRecords, ListIsOrderedByIncomeRanksThenDueMonthThenDayThenNameBytes
     }
     std::vector<std::string> wanted;
     for (const auto& row : expected) wanted.push_back(row.name);
-    EXPECT_EQ(namesOf(app.GetIncome()), wanted);
+    EXPECT_EQ(namesOf(*app.GetIncome()), wanted);
 }
 
 TEST_F(IncomeRecords, ChangesAreStoredAsGiven) {
@@ -63,7 +63,7 @@ TEST_F(IncomeRecords, FailuresAreLoggedUnderTheOperationsName) {
     EXPECT_EQ(app.SetIncomeDueDay(id, 9).error(), "the change was not saved: read only");
     EXPECT_FALSE(app.ToggleIncomeActive(id));
     const std::string log = ::testing::internal::GetCapturedStderr();
-    auto list = app.GetIncome();
+    auto list = *app.GetIncome();
     EXPECT_NE(log.find("SetIncomeDueDay: read only\n"), std::string::npos) << log;
     EXPECT_NE(log.find("ToggleIncomeActive: read only\n"), std::string::npos) << log;
     ASSERT_EQ(list.size(), 1u);
@@ -89,7 +89,7 @@ TEST_F(AccountRecords, AnUnreadableRowIsDroppedWithoutALogLine) {
     EXPECT_TRUE(app.AddBankAccount("Checking", 100));
     exec("INSERT INTO bank_accounts (id, name, balance, active) VALUES ('bad', 'Broken', 'n/a', 1)");
     ::testing::internal::CaptureStderr();
-    auto list = app.GetBankAccounts();
+    auto list = *app.GetBankAccounts();
     const std::string log = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(namesOf(list), std::vector<std::string>{"Checking"});
     EXPECT_EQ(log, "");

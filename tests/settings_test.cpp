@@ -25,7 +25,7 @@ protected:
 };
 
 TEST_F(Settings, NewDatabaseAnswersDefaults) {
-    auto payday = app.GetPaydaySettings();
+    auto payday = *app.GetPaydaySettings();
     EXPECT_EQ(payday.frequency, "");
     EXPECT_EQ(payday.day1, 0);
     EXPECT_EQ(payday.day2, 0);
@@ -44,7 +44,7 @@ TEST_F(Settings, PaydayScheduleIsStoredAsText) {
     EXPECT_EQ(stored("payday_day2"), "0");
 
     store("payday_day2", "fifteen");
-    EXPECT_EQ(app.GetPaydaySettings().day2, 0);
+    EXPECT_EQ(app.GetPaydaySettings()->day2, 0);
 }
 
 TEST_F(Settings, AWholePayScheduleIsStoredTogetherOrNotAtAll) {
@@ -75,7 +75,7 @@ TEST_F(Settings, AWholePayScheduleIsStoredTogetherOrNotAtAll) {
         EXPECT_EQ(answer.error(), c.refusal);
         EXPECT_FALSE(app.PreviewPaySchedule(c.schedule)) << c.refusal;
     }
-    EXPECT_EQ(Json(app.GetPaydaySettings()).dump(), Json(*saved).dump());
+    EXPECT_EQ(Json(*app.GetPaydaySettings()).dump(), Json(*saved).dump());
 
     // The older operation still writes its three keys and leaves the new two alone.
     EXPECT_EQ(app.SavePaydaySettings("monthly", 1, 0)->anchor, "2026-12-04");
@@ -138,7 +138,7 @@ TEST_F(Settings, StatementSignatureRoundTrips) {
 
 TEST(SettingsWithoutDatabase, GettersAnswerDefaultsAndSettersEchoWithoutWriting) {
     App app;
-    EXPECT_EQ(Json(app.GetPaydaySettings()).dump(), R"({"frequency":"","day1":0,"day2":0,"anchor":"","adjust":""})");
+    EXPECT_EQ(Json(*app.GetPaydaySettings()).dump(), R"({"frequency":"","day1":0,"day2":0,"anchor":"","adjust":""})");
     EXPECT_EQ(Json(*app.SavePaydaySettings("monthly", 1, 0)).dump(),
               R"({"frequency":"","day1":0,"day2":0,"anchor":"","adjust":""})");
     EXPECT_EQ(app.GetCurrency(), "USD");

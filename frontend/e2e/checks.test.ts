@@ -144,6 +144,80 @@ describe("check writer", () => {
     expect(await page.isHidden("#ck-cancel-edit-btn")).toBe(true);
   });
 
+  it("reprints for printing only: an edited check keeps its record and the next check takes the next free number", async () => {
+    await writeCheck("Power Co", "88.20");
+    await page.fill("#ck-number-input", "1002");
+    await page.click("#ck-save-btn");
+    await expect.poll(async () => (await historyRows()).map((row) => row[0])).toEqual(["#1002", "#1001"]);
+
+    await historyButton(1001, "Edit").click();
+    await historyButton(1002, "Reprint").click();
+    await page.waitForSelector("#check-print-preview:not([hidden])");
+    expect(await textOf(page, "#ck-form-title")).toBe("Write a Check");
+    expect(await page.isHidden("#ck-cancel-edit-btn")).toBe(true);
+    expect(await faceText("ck-payto-el")).toBe("Power Co");
+    await page.click("#ck-preview-close");
+    expect(await page.inputValue("#ck-number-input")).toBe("1003");
+    expect(await page.inputValue("#ck-payto-input")).toBe("");
+
+    await writeCheck("Water Co", "20");
+    await page.click("#ck-save-btn");
+    await expect.poll(async () => (await storedChecks()).map((check) => `${check.checkNumber} ${check.payTo}`)).toEqual([
+      "1003 Water Co", "1002 Power Co", "1001 Harbor Rentals LLC",
+    ]);
+  });
+
+  it("lets an untouched number follow a newly saved starting number, and refuses numbers past the largest", async () => {
+    await page.click("#check-settings-btn");
+    await page.fill("#cs-next-num", "99999999999");
+    await page.click("#cs-save-btn");
+    expect(await textOf(page, "#cs-error")).toBe("The check number must be a whole number from 1 to 2,147,483,646.");
+    await page.fill("#cs-next-num", "5000");
+    await page.click("#cs-save-btn");
+    await page.waitForSelector("#check-settings-body", { state: "hidden" });
+    expect(await page.inputValue("#ck-number-input")).toBe("5000");
+    expect(await faceText("ck-number-el")).toBe("5000");
+
+    await writeCheck("Gas Co", "30");
+    await page.fill("#ck-number-input", "2147483647");
+    await page.click("#ck-save-btn");
+    expect(await textOf(page, "#ck-error")).toBe("The check number must be a whole number from 1 to 2,147,483,646.");
+    await page.fill("#ck-number-input", "5000");
+    await page.click("#ck-save-btn");
+    await expect.poll(async () => (await storedChecks())[0]).toMatchObject({ checkNumber: 5000, payTo: "Gas Co" });
+    expect(await page.isHidden("#ck-error")).toBe(true);
+    expect(await page.inputValue("#ck-number-input")).toBe("5001");
+  });
+
+  it("refuses amounts outside the limits before drawing them, and writes whole units in a currency without decimals", async () => {
+    const refusals = [
+      ["1e307", "The amount must be at most $1,000,000,000,000.00."],
+      ["1e21", "The amount must be at most $1,000,000,000,000.00."],
+      ["0.004", "The amount must be at least $0.01."],
+    ];
+    for (const [typed, problem] of refusals) {
+      await writeCheck("Refused Co", typed);
+      expect(await textOf(page, "#ck-err-amount")).toBe(problem);
+      expect(await faceText("ck-amount-el")).toBe("");
+      expect(await faceText("ck-words-el")).toBe("");
+      await page.click("#ck-save-btn");
+      await page.click("#ck-print-btn");
+      expect(await page.isHidden("#check-print-preview")).toBe(true);
+    }
+    expect((await storedChecks()).some((check) => check.payTo === "Refused Co")).toBe(false);
+    await writeCheck("", "");
+    expect(await page.isHidden("#ck-err-amount")).toBe(true);
+
+    await server.call("SetCurrency", ["JPY"]);
+    await openPage(page, "checks");
+    await writeCheck("Yen Co", "1234.56");
+    expect(await faceText("ck-amount-el")).toBe("￥1,235");
+    expect(await textOf(page, "#ck-words-el .ck-words-text")).toBe("One Thousand Two Hundred Thirty-five");
+    await writeCheck("", "");
+    await server.call("SetCurrency", ["USD"]);
+    await openPage(page, "checks");
+  });
+
   it("drags an element to the face's edge and keeps it there after a reload; Reset Positions puts it back", async () => {
     await page.click("#check-layout-btn");
     const micr = page.locator("#ck-micr-el");
@@ -151,7 +225,7 @@ describe("check writer", () => {
     const box = (await micr.boundingBox())!;
     await page.mouse.move(box.x + 10, box.y + 5);
     await page.mouse.down();
-    await page.mouse.move(box.x - 150, box.y - 500, { steps: 4 });
+    await page.mouse.move(box.x - 400, box.y - 500, { steps: 4 });
     await page.mouse.up();
     await expect.poll(async () => (await storedLayout()).positions["ck-micr-el"]).toEqual({ top: 0, left: 0 });
 
@@ -168,9 +242,9 @@ describe("check writer", () => {
 
     await page.click("#check-layout-btn");
     await page.click("#cl-reset-btn");
-    await expect.poll(() => micr.evaluate((el) => [(el as HTMLElement).style.top, (el as HTMLElement).style.left])).toEqual(["415px", "80px"]);
+    await expect.poll(() => micr.evaluate((el) => [(el as HTMLElement).style.top, (el as HTMLElement).style.left])).toEqual(["450px", "405px"]);
     const layout = await storedLayout();
-    expect(layout.positions["ck-micr-el"]).toEqual({ top: 415, left: 80 });
+    expect(layout.positions["ck-micr-el"]).toEqual({ top: 450, left: 405 });
     expect(layout.fontSizes["ck-micr-el"]).toBe(38);
     expect(layout.visible.memo).toBe(false);
     await page.click('button[aria-label="Smaller MICR Line"]');
@@ -211,8 +285,9 @@ describe("check writer", () => {
     await page.click("#cs-cancel-btn");
   });
 
-  it("prints only the shown elements, in black, with the MICR glyphs from the embedded font", async () => {
+  it("prints only the shown elements, in black, apart from each other, with the MICR line where banks read it", async () => {
     await writeCheck("Harbor Rentals", "75", "hidden memo");
+    await page.fill("#ck-payee-addr-input", "7 Quay Street\nBelfast, ME 04915");
     await screenshot("written", "#ck-form-title");
     await page.click("#ck-print-btn");
     await page.waitForSelector("#check-print-preview:not([hidden])");
@@ -243,10 +318,26 @@ describe("check writer", () => {
     expect(pitchInches).toBeGreaterThan(0.12);
     expect(pitchInches).toBeLessThan(0.13);
 
-    // No colour: every pixel of the printed page is grey, black or white.
-    execFileSync("pdftoppm", ["-png", "-r", "100", "-singlefile", pdfPath, path.join(scratch, "check")]);
+    // The bank's name and the account holder's, and a two-line payee address and the words, never print on each other.
+    const words = [...boxes.matchAll(/<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)<\/word>/g)].map(
+      ([, x0, y0, x1, y1, text]) => ({ text, x0: Number(x0), y0: Number(y0), x1: Number(x1), y1: Number(y1) }),
+    );
+    const printedWord = (text: string) => words.find((word) => word.text === text)!;
+    const meet = (a: string, b: string) => {
+      const [first, second] = [printedWord(a), printedWord(b)];
+      return first.x0 < second.x1 && second.x0 < first.x1 && first.y0 < second.y1 && second.y0 < first.y1;
+    };
+    for (const [bank, holder] of [["First", "Ada"], ["First", "Lovelace"], ["Bank", "Ada"], ["Bank", "Lovelace"]]) {
+      expect(meet(bank, holder), `${bank} meets ${holder}`).toBe(false);
+    }
+    expect(printedWord("Belfast,").y1).toBeLessThanOrEqual(printedWord("Seventy-five").y0);
+
+    // No colour: every pixel of the printed page is grey, black or white. At
+    // 144 dpi a pixel is 1/144 in; the lowest ink on the page is the MICR line's.
+    const dpi = 144;
+    execFileSync("pdftoppm", ["-png", "-r", String(dpi), "-singlefile", pdfPath, path.join(scratch, "check")]);
     const pngPath = path.join(scratch, "check.png");
-    const colours = await page.evaluate(async (dataUrl) => {
+    const ink = await page.evaluate(async (dataUrl) => {
       const image = new Image();
       image.src = dataUrl;
       await image.decode();
@@ -257,12 +348,28 @@ describe("check writer", () => {
       context.drawImage(image, 0, 0);
       const data = context.getImageData(0, 0, image.width, image.height).data;
       let coloured = 0;
+      let bottom = -1;
       for (let i = 0; i < data.length; i += 4) {
         if (Math.max(data[i], data[i + 1], data[i + 2]) - Math.min(data[i], data[i + 1], data[i + 2]) > 24) coloured += 1;
+        if (data[i] < 128) bottom = Math.floor(i / 4 / image.width);
       }
-      return coloured;
+      // The MICR characters are 0.117 in high: the left edge of the line is searched within that band.
+      let left = image.width;
+      for (let y = bottom - 16; y <= bottom; y += 1) {
+        for (let x = 0; x < left; x += 1) if (data[(y * image.width + x) * 4] < 128) left = x;
+      }
+      return { coloured, bottom: bottom + 1, left };
     }, `data:image/png;base64,${(await readFile(pngPath)).toString("base64")}`);
-    expect(colours).toBe(0);
+    expect(ink.coloured).toBe(0);
+    // On 8.5 × 3.5 in check stock: character bottoms 0.1875 ± 0.0625 in above the
+    // bottom edge, and the first transit symbol near position 43, the eighth-inch
+    // cell 5.5625 to 5.6875 in from the right edge.
+    const aboveBottom = 3.5 - ink.bottom / dpi;
+    const fromRight = 8.5 - ink.left / dpi;
+    console.info(`printed MICR line: bottoms ${aboveBottom.toFixed(4)} in above the stock's bottom edge, starts ${fromRight.toFixed(4)} in from its right edge`);
+    expect(Math.abs(aboveBottom - 0.1875)).toBeLessThanOrEqual(0.0625);
+    expect(fromRight).toBeGreaterThanOrEqual(5.5625 - 0.0625);
+    expect(fromRight).toBeLessThanOrEqual(5.6875 + 0.0625);
 
     await page.click("#ck-preview-close");
     expect(await page.isHidden("#check-print-preview")).toBe(true);

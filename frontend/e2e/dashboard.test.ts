@@ -132,6 +132,10 @@ describe("without a plan", () => {
     await page.keyboard.press("Escape");
 
     await seedHousehold(server);
+    // A dark tag colour must still read on the dark period card (axe measures it below).
+    await server.call("SetTagVisibility", [true]);
+    const home = ((await server.call("GetTags")) as Array<{ id: string; name: string }>).find((tag) => tag.name === "Home")!;
+    await server.call("UpdateTag", [home.id, "Home", "#1e3a8a"]);
     await reloadDashboard();
     expect(await page.isVisible(".welcome-panel")).toBe(false);
     expect(await page.isVisible("#dash-gen-form")).toBe(true);
@@ -162,6 +166,7 @@ describe("without a plan", () => {
     ]);
     expect(await textOf(page, "#dash-lowest")).toBe("Lowest balance -$282.28 today (Rent) · back above zero on Dec 15");
     expect(await page.isVisible("#dash-extend-btn")).toBe(true);
+    expect(await row(FIRST, "Rent").locator(".tag-chip").textContent()).toBe("Home");
     expect(await axeViolations(page, "#page-dashboard")).toEqual([]);
   });
 });
@@ -198,6 +203,35 @@ describe("ticking and switching off", () => {
     expect(await row(FIRST, "Electricity").locator(".plan-disable").getAttribute("title")).toBe("Re-enable");
     expect(await period(FIRST).locator(".period-modified").textContent()).toBe("Modified");
     expect((await storedItem(FIRST, "Electricity")).paid).toBe(false);
+  });
+
+  it("draws a tick or switch whose call failed back as stored, beside the message", async () => {
+    await page.route(/\/api\/TogglePlanItem(Disabled)?$/, (route) => route.abort());
+    const box = row(SECOND, "Internet").locator(".plan-paid");
+    await box.click();
+    await expect.poll(() => page.isVisible("#dash-error")).toBe(true);
+    expect(await textOf(page, "#dash-error")).toMatch(/^Couldn't tick the item: /);
+    await expect.poll(() => box.isChecked()).toBe(false);
+    expect(await row(SECOND, "Internet").getAttribute("class")).not.toContain("is-paid");
+
+    const toggle = row(SECOND, "Internet").locator(".plan-disable");
+    const switchedOn = await toggle.isChecked();
+    await toggle.click();
+    await expect.poll(async () => textOf(page, "#dash-error")).toMatch(/^Couldn't switch the item: /);
+    await expect.poll(() => toggle.isDisabled()).toBe(false);
+    expect(await toggle.isChecked()).toBe(switchedOn);
+    expect(await row(SECOND, "Internet").getAttribute("class")).not.toContain("is-disabled");
+    await page.unroute(/\/api\/TogglePlanItem(Disabled)?$/);
+
+    // Leaving and coming back still shows what is stored, and the next tick stores a tick, not its undoing.
+    await showPage(page, "expenses");
+    await showPage(page, "dashboard");
+    expect(await box.isChecked()).toBe(false);
+    await box.click();
+    await expect.poll(async () => (await storedItem(SECOND, "Internet")).paid).toBe(true);
+    expect((await storedItem(SECOND, "Internet")).disabled).toBe(false);
+    await box.click();
+    await expect.poll(async () => (await storedItem(SECOND, "Internet")).paid).toBe(false);
   });
 
   it("flags a period whose running balance falls below zero and names the lowest balance", async () => {
@@ -374,6 +408,19 @@ describe("period actions and adding periods", () => {
     await page.click("#dash-extend-btn");
     await expect.poll(() => page.locator(".plan-period .period-label").allTextContents()).toEqual([FIRST, "Jan 15–31", "Feb 1–14", "Feb 15–28"]);
   });
+
+  it("offers a new plan and more periods once every period is archived or deleted", async () => {
+    const weeks = (await storedPlan()).weeks!;
+    for (const [index, week] of weeks.entries()) await server.call(index % 2 ? "ArchivePeriod" : "DeletePeriod", [week.periodIdx]);
+    await reloadDashboard();
+    expect(await textOf(page, "#dash-weeks .plan-empty p")).toBe("No items in this plan. Add expenses and income, then regenerate.");
+    expect(await page.isVisible("#dash-extend-btn")).toBe(true);
+    expect(await page.inputValue("#dash-regen-count")).toBe("4");
+    await page.selectOption("#dash-regen-count", "2");
+    await page.click("#dash-regen-btn");
+    await expect.poll(() => page.locator(".plan-period .period-label").allTextContents()).toEqual([FIRST, SECOND]);
+    expect(await page.locator("#dash-weeks .plan-empty").count()).toBe(0);
+  });
 });
 
 describe("searching the plan", () => {
@@ -421,6 +468,15 @@ describe("printing a period", () => {
       lines: Array.from(document.querySelectorAll(".line, .net")).map((line) => (line as HTMLElement).innerText.replace(/\s+/g, " ").trim()),
       printed: document.querySelector(".printed")?.textContent,
     }));
+    // The page's own font is loaded, and a due date too long for its column ends with an ellipsis.
+    const lettering = await frame.evaluate(async () => {
+      await document.fonts.ready;
+      return {
+        interLoaded: Array.from(document.fonts).some((face) => face.family.replace(/"/g, "") === "Inter" && face.status === "loaded"),
+        dueOverflow: getComputedStyle(document.querySelector(".c-due")!).textOverflow,
+      };
+    });
+    expect(lettering).toEqual({ interLoaded: true, dueOverflow: "ellipsis" });
     expect(printed.title).toBe("Fenrow Plan - Dec 1-14");
     expect(printed.heading).toBe(FIRST);
     expect(printed.printed).toBe("Printed December 14, 2026");

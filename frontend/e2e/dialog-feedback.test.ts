@@ -98,21 +98,22 @@ describe("fields in error", () => {
 });
 
 describe("a due day far beyond 32 bits", () => {
-  it("is refused with the backend's reason in the dialog, and nothing is stored", async () => {
+  it("is refused under the day field, by the backend with the field's name too, and nothing is stored", async () => {
     const day = 99_999_999_999;
     await openAddDialog();
     await page.fill("#exp-name", "Huge day");
     await page.fill("#exp-amount", "10");
     await page.fill("#exp-due-day", String(day));
     await submit();
-    await page.waitForFunction(() => !document.getElementById("exp-err-save")?.hidden);
+    await page.waitForFunction(() => !document.getElementById("exp-err-due-day")?.hidden);
+    expect(await textOf(page, "#exp-err-due-day")).toBe("Please enter a day from 1 to 31.");
+    expect(await page.getAttribute("#exp-due-day", "aria-invalid")).toBe("true");
     expect(await modalOpen()).toBe(true);
     const refusal = await server.call("AddExpense", ["Huge day", 10, "monthly", day, 0, []]).then(
       () => "",
       (error: Error) => error.message,
     );
-    expect(refusal).toContain("out of range");
-    expect(await textOf(page, "#exp-err-save")).toBe(`Couldn't save: ${refusal}`);
+    expect(refusal).toBe("the due day must lie between 1 and 31");
     expect((await storedExpenses()).some((expense) => expense.name === "Huge day")).toBe(false);
     await page.keyboard.press("Escape");
   });

@@ -210,6 +210,39 @@ describe("the entry form", () => {
   });
 });
 
+describe("a refused save", () => {
+  it("keeps the form open with what was typed and chosen, and saves the files in the order chosen once corrected", async () => {
+    await openAddEntry();
+    await page.fill("#neg-e-summary", "x".repeat(1024 * 1024 + 1));
+    await page.fill("#neg-e-deadline", "2026-04-01");
+    // The larger file first: read in the background, it finishes after the small one.
+    const folder = await mkdtemp(path.join(os.tmpdir(), "fenrow-order-"));
+    const large = path.join(folder, "statement.pdf");
+    const small = path.join(folder, "note.txt");
+    await writeFile(large, Buffer.concat([Buffer.from(PDF), Buffer.alloc(6 * 1024 * 1024, 32)]));
+    await writeFile(small, "pay by April");
+    await page.setInputFiles("#neg-e-file", [large, small]);
+    await expect.poll(async () => (await formChips()).length, SLOW).toBe(2);
+    const before = (await entries()).length;
+
+    await page.click("#neg-entry-submit");
+    await page.waitForSelector("#neg-e-err-save:not([hidden])", SLOW);
+    expect(await textOf(page, "#neg-e-err-save")).toBe("Couldn't save: the summary is longer than 1 MiB");
+    expect(await page.$eval("#neg-entry-modal", (dialog) => (dialog as HTMLDialogElement).open)).toBe(true);
+    expect((await page.inputValue("#neg-e-summary")).length).toBe(1024 * 1024 + 1);
+    expect(await page.inputValue("#neg-e-deadline")).toBe("2026-04-01");
+    expect((await formChips()).map((chip) => chip.split(" ")[0])).toEqual(["statement.pdf", "note.txt"]);
+    expect((await entries()).length).toBe(before);
+
+    await page.fill("#neg-e-summary", "Their statement and my note");
+    await submitEntry();
+    const saved = (await entries()).find((entry) => entry.summary === "Their statement and my note")!;
+    expect(saved.deadline).toBe("2026-04-01");
+    expect(saved.attachments.map((attachment) => attachment.name)).toEqual(["statement.pdf", "note.txt"]);
+    await rm(folder, { recursive: true, force: true });
+  });
+});
+
 describe("editing an entry", () => {
   const entryNamed = (summary: string) => page.locator("#neg-d-history .neg-entry", { hasText: summary });
   const stored = async (summary: string) => (await entries()).find((entry) => entry.summary === summary);

@@ -28,10 +28,12 @@ interface Stored {
   claimed: number;
   phone: string;
   notes: string;
+  status: string;
   accounts: StoredAccount[];
   entries: Array<{ id: string; summary: string; deadlineDone: boolean }>;
 }
 
+const SLOW = { timeout: 10_000 };
 const stored = async () => (await server.call("GetNegotiations")) as Stored[];
 const storedNamed = async (collector: string) => (await stored()).find((record) => record.collector.trim().toLowerCase() === collector.toLowerCase());
 
@@ -312,5 +314,53 @@ describe("merging and deleting", () => {
     await page.waitForSelector("#neg-list-view:not([hidden])");
     await expect.poll(async () => (await storedNamed("Midland")) === undefined).toBe(true);
     expect((await tableRows(page, "neg-table")).map((row) => row[0])).not.toContain(expect.stringContaining("Midland"));
+  });
+});
+
+describe("saves from the detail view", () => {
+  it("keeps notes saved slowly, a status changed meanwhile and a box pressed while the notes' answer arrives", async () => {
+    await server.call("SaveNegotiation", [
+      {
+        id: "", collector: "Birch Collections", person: "Cy Moss", reference: "", originalCreditor: "", claimed: 0, status: "open", nextStep: "",
+        phone: "", email: "", address: "", notes: "", createdAt: "", updatedAt: "", entries: [],
+        accounts: [
+          { id: "", originalCreditor: "First Bank", reference: "F-1", claimed: 300, resolved: false },
+          { id: "", originalCreditor: "Store Card", reference: "S-2", claimed: 150, resolved: false },
+        ],
+      },
+    ]);
+    await reopenPage();
+    await openCollector("Birch");
+    // The first save (the notes') answers a second and a half late.
+    let held: Promise<void> | null = null;
+    let answered = false;
+    await page.route("**/api/SaveNegotiation", async (route) => {
+      if (held) return route.continue();
+      held = new Promise((resolve) => setTimeout(resolve, 1500));
+      await held;
+      await route.continue();
+      answered = true;
+    });
+
+    await page.fill("#neg-d-notes", "Asked for validation.");
+    await page.focus("#neg-d-status");
+    await page.selectOption("#neg-d-status", "disputed");
+    const box = page.locator("#neg-d-accounts .neg-acct-resolved").nth(1);
+    await box.hover();
+    await page.mouse.down();
+    await expect.poll(() => answered, SLOW).toBe(true);
+    // Long enough for the answer to be drawn before the press ends.
+    await page.waitForTimeout(200);
+    await page.mouse.up();
+
+    await expect.poll(async () => {
+      const birch = (await storedNamed("Birch Collections"))!;
+      return [birch.notes, birch.status, birch.accounts.map((account) => account.resolved)];
+    }, SLOW).toEqual(["Asked for validation.", "disputed", [false, true]]);
+    expect(await page.inputValue("#neg-d-notes")).toBe("Asked for validation.");
+    expect(await page.inputValue("#neg-d-status")).toBe("disputed");
+    expect(await box.isChecked()).toBe(true);
+    await page.unroute("**/api/SaveNegotiation");
+    await server.call("DeleteNegotiation", [(await storedNamed("Birch Collections"))!.id]);
   });
 });

@@ -2,11 +2,14 @@
 // and trickle or stall do not hold up the page's calls and are dropped when
 // they fall silent, and a second server on the same database file refuses to
 // start instead of writing beside the first.
-import { spawnSync } from "node:child_process";
+import { spawn, spawnSync, type ChildProcess } from "node:child_process";
+import { once } from "node:events";
 import net from "node:net";
 import type { Browser, Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { fenrowBin, launchBrowser, startServer, type FenrowServer } from "./harness";
+import { seedHousehold } from "./plan-household";
+import { showPage, textOf } from "./record-pages";
 
 // Opens a connection and starts a request whose headers never finish.
 function openStalledRequest(port: number): Promise<net.Socket> {
@@ -89,5 +92,77 @@ describe("fenrow --serve with misbehaving local clients", () => {
     expect(second.stderr).toContain(`Error: another Fenrow is already using ${server.dbPath}; use the Fenrow that is already running`);
     // The first server carries on.
     expect(await server.call("IsReady")).toBe(true);
+  });
+});
+
+/** Another program (Python's sqlite3) holding the database file exclusively until its input is closed. */
+async function holdExclusively(dbPath: string): Promise<ChildProcess> {
+  const script = "import sqlite3, sys\nc = sqlite3.connect(sys.argv[1], isolation_level=None)\nc.execute('BEGIN EXCLUSIVE')\nprint('held', flush=True)\nsys.stdin.read()\n";
+  const holder = spawn("python3", ["-c", script, dbPath], { stdio: ["pipe", "pipe", "inherit"] });
+  await once(holder.stdout!, "data");
+  return holder;
+}
+
+describe("reads while another program holds the database", () => {
+  let server: FenrowServer;
+  let browser: Browser;
+  let page: Page;
+  let holder: ChildProcess | null = null;
+
+  const release = async () => {
+    if (!holder) return;
+    holder.stdin!.end();
+    await once(holder, "exit");
+    holder = null;
+  };
+
+  beforeAll(async () => {
+    server = await startServer();
+    await seedHousehold(server);
+    await server.call("GeneratePlan", [2]);
+    browser = await launchBrowser();
+    page = await browser.newPage({ viewport: { width: 1440, height: 800 } });
+    await page.goto(server.url);
+    await page.waitForSelector("html[data-started]");
+    await page.waitForSelector("#dash-has-plan:not([hidden])");
+  });
+
+  afterAll(async () => {
+    await release();
+    await browser?.close();
+    await server?.stop();
+  });
+
+  const UNREAD = "Fenrow couldn't read the database: it is in use by another program";
+  const welcomeShown = () => page.evaluate(() => !document.getElementById("dash-no-plan")!.hidden || document.getElementById("dash-welcome")!.childElementCount > 0);
+
+  it("answers reads with an error, and the dashboard keeps its plan under the message", async () => {
+    holder = await holdExclusively(server.dbPath);
+    await expect(server.call("GetExpenses")).rejects.toThrow("it is in use by another program");
+
+    await showPage(page, "expenses");
+    const rowsBefore = await page.locator("#exp-table tbody tr").count();
+    await page.click('.nav-item[data-page="dashboard"]');
+    await page.waitForSelector("#dash-error:not([hidden])", { timeout: 30_000 });
+    expect(await textOf(page, "#dash-error")).toBe(UNREAD);
+    expect(await page.isVisible("#dash-has-plan")).toBe(true);
+    expect(await welcomeShown()).toBe(false);
+    expect(await page.locator("#exp-table tbody tr").count()).toBe(rowsBefore);
+  });
+
+  it("starts with the message instead of a welcome or empty lists, and reads again once the file is free", async () => {
+    await page.reload();
+    await page.waitForSelector("html[data-started]", { timeout: 45_000 });
+    await page.waitForSelector("#dash-error:not([hidden])", { timeout: 45_000 });
+    expect(await textOf(page, "#dash-error")).toBe(UNREAD);
+    expect(await welcomeShown()).toBe(false);
+    expect(await page.isVisible("#dash-has-plan")).toBe(false);
+
+    await release();
+    await showPage(page, "expenses");
+    await expect.poll(() => page.locator("#exp-table tbody tr").count()).toBeGreaterThan(0);
+    await showPage(page, "dashboard");
+    await page.waitForSelector("#dash-has-plan:not([hidden])");
+    expect(await page.isHidden("#dash-error")).toBe(true);
   });
 });

@@ -25,6 +25,22 @@ describe("amountInWords", () => {
   });
 });
 
+describe("amountInWords in a currency without decimals", () => {
+  it.each([
+    // Rounded to whole units as the amount box shows it (¥1,235), with no cents.
+    [1234.56, "One thousand two hundred thirty-five"],
+    [0.5, "One"],
+    [7, "Seven"],
+  ])("%s reads %s", (amount, words) => {
+    expect(amountInWords(amount, 0)).toBe(words);
+  });
+
+  it("has no words, and returns, for an amount past any number", () => {
+    expect(amountInWords(1e307)).toBe("");
+    expect(amountInWords(Number.POSITIVE_INFINITY, 0)).toBe("");
+  });
+});
+
 describe("capitalizeWords", () => {
   it("capitalises the first letter of every word, hyphenated words once", () => {
     expect(capitalizeWords("One hundred forty-two and 07/100")).toBe("One Hundred Forty-two And 07/100");

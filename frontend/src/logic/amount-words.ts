@@ -35,16 +35,20 @@ function wholeWords(whole: number): string {
 }
 
 /**
- * The amount's absolute value rounded to cents, in words with the cents as
- * a fraction of 100 and the first letter upper-cased.
+ * The amount's absolute value rounded to the currency's minor unit, in words
+ * with the first letter upper-cased: with two decimals the cents follow as a
+ * fraction of 100; a currency without decimals ends at its whole units, so the
+ * words say what the amount box shows. An amount that is not finite has no
+ * words (empty text).
  */
-export function amountInWords(amount: number): string {
+export function amountInWords(amount: number, decimals = 2): string {
   // Rounding the decimal the user typed: 1.005 is 100.49999… cents in binary,
   // which would otherwise lose the cent a person expects.
-  const cents = Math.round(Number((Math.abs(amount) * 100).toPrecision(15)));
-  const whole = Math.floor(cents / 100);
-  const fraction = String(cents % 100).padStart(2, "0");
-  const words = `${wholeWords(whole) || "zero"} and ${fraction}/100`;
+  const units = Math.round(Number((Math.abs(amount) * (decimals === 0 ? 1 : 100)).toPrecision(15)));
+  if (!Number.isFinite(units)) return "";
+  const whole = decimals === 0 ? units : Math.floor(units / 100);
+  const fraction = decimals === 0 ? "" : ` and ${String(units % 100).padStart(2, "0")}/100`;
+  const words = `${wholeWords(whole) || "zero"}${fraction}`;
   return words.charAt(0).toUpperCase() + words.slice(1);
 }
 

@@ -1,7 +1,16 @@
 // The check face's pure rules: the MICR line, the drag rule, the fill line
 // and the routing number's check digit.
 import { describe, expect, it } from "vitest";
-import { accountAddressLines, draggedPosition, fillLinePath, micrLine, routingNumberWarning, usDate } from "./check-face";
+import {
+  accountAddressLines,
+  checkAmountProblem,
+  draggedPosition,
+  fillLinePath,
+  micrLine,
+  readCheckNumber,
+  routingNumberWarning,
+  usDate,
+} from "./check-face";
 
 describe("micrLine", () => {
   it.each([
@@ -54,5 +63,37 @@ describe("routingNumberWarning", () => {
     ["02100002A", "A routing number has nine digits; a bank's reader may reject this one."],
   ])("%j warns %j", (routing, warning) => {
     expect(routingNumberWarning(routing)).toBe(warning);
+  });
+});
+
+describe("checkAmountProblem", () => {
+  const dollars = (amount: number) => `$${amount.toFixed(2)}`;
+  it.each([
+    [0, 2, ""],
+    [Number.NaN, 2, ""],
+    [0.01, 2, ""],
+    [1e12, 2, ""],
+    [0.004, 2, "The amount must be at least $0.01."],
+    [0.4, 0, "The amount must be at least $1.00."],
+    [1e12 + 0.01, 2, "The amount must be at most $1000000000000.00."],
+    [1e21, 2, "The amount must be at most $1000000000000.00."],
+    [Number.POSITIVE_INFINITY, 2, "The amount must be at most $1000000000000.00."],
+  ])("%s with %d decimals: %j", (amount, decimals, problem) => {
+    expect(checkAmountProblem(amount, decimals, dollars)).toBe(problem);
+  });
+});
+
+describe("readCheckNumber", () => {
+  it.each([
+    ["", null],
+    [" 1001 ", 1001],
+    ["2147483646", 2147483646],
+    ["2147483647", Number.NaN],
+    ["0", Number.NaN],
+    ["-5", Number.NaN],
+    ["12.5", Number.NaN],
+    ["1e3", Number.NaN],
+  ])("%j reads %s", (text, number) => {
+    expect(readCheckNumber(text)).toBe(number);
   });
 });

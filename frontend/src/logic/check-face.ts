@@ -64,3 +64,32 @@ export function routingNumberWarning(routingNumber: string): string {
   const sum = [...routing].reduce((total, digit, index) => total + Number(digit) * weights[index], 0);
   return sum % 10 === 0 ? "" : "This routing number fails the ABA check digit; please compare it with a printed check.";
 }
+
+/** The most a check may carry: the largest amount the register keeps. */
+export const MAX_CHECK_AMOUNT = 1e12;
+
+/**
+ * Why a typed amount cannot stand on a check, or "" when it can or when there
+ * is nothing above 0 to draw. An amount must come to at least one minor unit
+ * of the currency (0.004 dollars would print as $0.00) and stay within what
+ * the register keeps.
+ */
+export function checkAmountProblem(amount: number, decimals: number, formatMoney: (amount: number) => string): string {
+  if (!(amount > 0)) return "";
+  if (amount > MAX_CHECK_AMOUNT) return `The amount must be at most ${formatMoney(MAX_CHECK_AMOUNT)}.`;
+  const smallest = decimals === 0 ? 1 : 0.01;
+  if (Math.round(Number((amount / smallest).toPrecision(15))) < 1) return `The amount must be at least ${formatMoney(smallest)}.`;
+  return "";
+}
+
+/** The largest check number: the one after it must still be a number the register can keep. */
+export const MAX_CHECK_NUMBER = 2147483646;
+
+/** A typed check number: the whole number, null when the text is empty, NaN when it is no number from 1 to MAX_CHECK_NUMBER. */
+export function readCheckNumber(text: string): number | null {
+  const typed = text.trim();
+  if (typed === "") return null;
+  if (!/^\d+$/.test(typed)) return Number.NaN;
+  const number = Number(typed);
+  return number >= 1 && number <= MAX_CHECK_NUMBER ? number : Number.NaN;
+}

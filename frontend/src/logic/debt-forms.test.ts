@@ -1,7 +1,7 @@
 // The card and loan dialogs' checks: every message at once, and the values
 // sent to the backend in its argument order.
 import { describe, expect, it } from "vitest";
-import { checkCardForm, checkLoanForm, parseWholeNumber, type CardFormText, type LoanFormText } from "./debt-forms";
+import { checkCardForm, checkLoanForm, DAY_PROBLEM, parseWholeNumber, readDayOfMonth, type CardFormText, type LoanFormText } from "./debt-forms";
 
 const cardForm = (fields: Partial<CardFormText> = {}): CardFormText => ({
   name: "  Chase Sapphire ", limit: "5,000", balance: "1200.50", apr: "24.99", minPayment: "", annualFee: "95",
@@ -39,6 +39,14 @@ describe("card dialog", () => {
       },
     });
     expect(checkCardForm(cardForm({ limit: "-100" }), "USD")).toMatchObject({ ok: false, errors: { limit: "Please enter a valid limit." } });
+  });
+
+  it("refuses days that are no day of a month, each under its own field", () => {
+    expect(checkCardForm(cardForm({ dueDay: "99999999999", statementDay: "32", annualFeeDay: "0" }), "USD")).toEqual({
+      ok: false,
+      errors: { dueDay: DAY_PROBLEM, statementDay: DAY_PROBLEM, annualFeeDay: DAY_PROBLEM },
+    });
+    expect(checkLoanForm(loanForm({ dueDay: "1e3" }), "USD")).toEqual({ ok: false, errors: { dueDay: DAY_PROBLEM } });
   });
 
   it("accepts extreme but positive figures", () => {
@@ -80,5 +88,21 @@ describe("loan dialog", () => {
 describe("whole numbers", () => {
   it.each([["", 0], ["  12 ", 12], ["15.7", 15], ["abc", 0], ["-3", -3], ["45", 45]])("%o reads as %d", (text, value) => {
     expect(parseWholeNumber(text)).toBe(value);
+  });
+});
+
+describe("days of the month", () => {
+  it.each([
+    ["", 0],
+    [" 7 ", 7],
+    ["31", 31],
+    ["0", Number.NaN],
+    ["32", Number.NaN],
+    ["-3", Number.NaN],
+    ["2.5", Number.NaN],
+    ["12abc", Number.NaN],
+    ["99999999999", Number.NaN],
+  ])("%j reads %s", (text, day) => {
+    expect(readDayOfMonth(text)).toBe(day);
   });
 });

@@ -11,6 +11,17 @@ export function parseWholeNumber(text: string): number {
   return Number.isFinite(value) ? value : 0;
 }
 
+/** The sentence under a day-of-month field that holds something else. */
+export const DAY_PROBLEM = "Please enter a day from 1 to 31.";
+
+/** A typed day of the month: 0 when empty (not set), NaN for anything but a whole number from 1 to 31. */
+export function readDayOfMonth(text: string): number {
+  const typed = text.trim();
+  if (typed === "") return 0;
+  const day = /^\d{1,2}$/.test(typed) ? Number(typed) : Number.NaN;
+  return day >= 1 && day <= 31 ? day : Number.NaN;
+}
+
 export type FormCheck<Field extends string, Values> =
   | { ok: true; values: Values }
   | { ok: false; errors: Partial<Record<Field, string>> };
@@ -32,18 +43,28 @@ export interface CardFormText {
   annualFeeDay: string;
 }
 
-export type CardFormField = "name" | "limit" | "minPayment";
+export type CardFormField = "name" | "limit" | "minPayment" | "dueDay" | "statementDay" | "annualFeeDay";
 
-/** The card dialog's checks: a name, a limit above 0, a minimum that is not negative. Amounts are read in the currency's format. */
+/**
+ * The card dialog's checks: a name, a limit above 0, a minimum that is not
+ * negative, and days of the month that are empty or 1 to 31. Amounts are read
+ * in the currency's format.
+ */
 export function checkCardForm(form: CardFormText, currencyCode: string): FormCheck<CardFormField, CreditCardValues> {
   const parseAmount = (text: string) => parseAmountIn(text, currencyCode);
   const name = form.name.trim();
   const limit = parseAmount(form.limit);
   const minPayment = parseAmount(form.minPayment);
+  const dueDay = readDayOfMonth(form.dueDay);
+  const statementDay = readDayOfMonth(form.statementDay);
+  const annualFeeDay = readDayOfMonth(form.annualFeeDay);
   const errors: Partial<Record<CardFormField, string>> = {};
   if (name === "") errors.name = "Please enter a card name.";
   if (!(limit > 0)) errors.limit = "Please enter a valid limit.";
   if (minPayment < 0) errors.minPayment = "Please enter a valid payment amount.";
+  if (Number.isNaN(dueDay)) errors.dueDay = DAY_PROBLEM;
+  if (Number.isNaN(statementDay)) errors.statementDay = DAY_PROBLEM;
+  if (Number.isNaN(annualFeeDay)) errors.annualFeeDay = DAY_PROBLEM;
   return checked(errors, [
     name,
     limit,
@@ -51,10 +72,10 @@ export function checkCardForm(form: CardFormText, currencyCode: string): FormChe
     parseAmount(form.apr),
     minPayment,
     parseAmount(form.annualFee),
-    parseWholeNumber(form.dueDay),
-    parseWholeNumber(form.statementDay),
+    dueDay,
+    statementDay,
     parseWholeNumber(form.annualFeeMonth),
-    parseWholeNumber(form.annualFeeDay),
+    annualFeeDay,
   ]);
 }
 
@@ -71,7 +92,7 @@ export interface LoanFormText {
   paymentFrequency: string;
 }
 
-export type LoanFormField = "name" | "balance" | "payment" | "bnplPayment" | "bnplTotal";
+export type LoanFormField = "name" | "dueDay" | "balance" | "payment" | "bnplPayment" | "bnplTotal";
 
 /**
  * The loan dialog's checks for the chosen type. A standard loan needs a
@@ -83,9 +104,10 @@ export type LoanFormField = "name" | "balance" | "payment" | "bnplPayment" | "bn
 export function checkLoanForm(form: LoanFormText, currencyCode: string): FormCheck<LoanFormField, LoanValues> {
   const parseAmount = (text: string) => parseAmountIn(text, currencyCode);
   const name = form.name.trim();
-  const dueDay = parseWholeNumber(form.dueDay);
+  const dueDay = readDayOfMonth(form.dueDay);
   const errors: Partial<Record<LoanFormField, string>> = {};
   if (name === "") errors.name = "Please enter a name.";
+  if (Number.isNaN(dueDay)) errors.dueDay = DAY_PROBLEM;
 
   if (form.loanType === "standard") {
     const balance = parseAmount(form.balance);

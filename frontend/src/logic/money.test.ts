@@ -1,6 +1,6 @@
 // Money formatting in each currency's own locale, and reading typed amounts.
 import { describe, expect, it } from "vitest";
-import { CURRENCIES, createMoneyFormat, parseAmount, readTypedAmount } from "./money";
+import { CURRENCIES, createMoneyFormat, parseAmount, readTypedAmount, writeAmountForField } from "./money";
 
 // Intl writes no-break spaces and typographic apostrophes; compare on plain ones.
 const plain = (text: string) => text.replace(/[\u00a0\u202f]/g, " ").replace(/\u2019/g, "'");
@@ -90,5 +90,28 @@ describe("parseAmount", () => {
   it("says how to write a refused amount, in the currency's own format", () => {
     expect(readTypedAmount("12.50", "EUR")).toEqual({ ok: false, problem: "Please type the amount like 1.234,56." });
     expect(readTypedAmount("12,50", "USD")).toEqual({ ok: false, problem: "Please type the amount like 1,234.56." });
+  });
+});
+
+describe("writeAmountForField", () => {
+  const amounts = [0.01, 25.035, 96.43, 1250.5, 1234567.89, 45.678000000000004, 0, -17.5, 1e21, 1.5e-7];
+
+  // Whatever is written into a field must read back as the very number stored, in every currency.
+  it.each(CURRENCIES.map((currency) => currency.code))("%s reads back every amount it writes", (code) => {
+    for (const amount of amounts) {
+      const text = writeAmountForField(amount, code);
+      expect(readTypedAmount(text, code), `${amount} written as ${text}`).toEqual({ ok: true, value: amount });
+    }
+  });
+
+  it("writes the currency's decimal separator and every stored digit, without grouping", () => {
+    expect(writeAmountForField(25.035, "EUR")).toBe("25,035");
+    expect(writeAmountForField(1234567.89, "BRL")).toBe("1234567,89");
+    expect(writeAmountForField(1250.5, "USD")).toBe("1250.5");
+    expect(writeAmountForField(45.678000000000004, "ZAR")).toBe("45,678000000000004");
+  });
+
+  it("leaves the field empty for a missing amount", () => {
+    for (const missing of [undefined, null, Number.NaN, Number.POSITIVE_INFINITY]) expect(writeAmountForField(missing, "EUR")).toBe("");
   });
 });

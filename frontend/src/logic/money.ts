@@ -89,6 +89,8 @@ interface Separators {
   /** Matches one group separator as typed: the locale's own, and its look-alikes (a plain space for a no-break one). */
   group: string;
   decimal: string;
+  /** The decimal separator itself, as written. */
+  decimalMark: string;
   /** 1234.56 written the locale's way, for the message that asks for it. */
   example: string;
 }
@@ -105,7 +107,7 @@ function separatorsOf(code: string): Separators {
   const parts = numbers.formatToParts(1234567.5);
   const group = parts.find((part) => part.type === "group")?.value ?? ",";
   const decimal = parts.find((part) => part.type === "decimal")?.value ?? ".";
-  const rules = { group: groupPattern(group), decimal: escapeRegExp(decimal), example: numbers.format(1234.56) };
+  const rules = { group: groupPattern(group), decimal: escapeRegExp(decimal), decimalMark: decimal, example: numbers.format(1234.56) };
   readingRules.set(code, rules);
   return rules;
 }
@@ -154,6 +156,20 @@ function groupedCorrectly(groups: readonly string[]): boolean {
   const [first, ...rest] = groups;
   const last = rest.pop() ?? "";
   return /^\d{1,3}$/.test(first) && /^\d{3}$/.test(last) && rest.every((inner) => /^\d{2,3}$/.test(inner));
+}
+
+/**
+ * A stored amount written the way readTypedAmount reads it back, for putting
+ * into a field the user may edit: every digit the number holds (25.035 stays
+ * 25.035, never rounded to the currency's decimals) with this currency's
+ * decimal separator and no grouping, so an untouched field saves exactly the
+ * stored number. Missing or non-finite amounts write as an empty field.
+ */
+export function writeAmountForField(amount: number | null | undefined, currencyCode: string): string {
+  if (typeof amount !== "number" || !Number.isFinite(amount)) return "";
+  // The shortest text that reads back as this very number; "-0" is just 0.
+  const digits = String(amount === 0 ? 0 : amount);
+  return digits.replace(".", separatorsOf(currencyCode).decimalMark);
 }
 
 /** The typed amount as a number (see readTypedAmount); NaN when the text is refused, so a check such as `amount > 0` fails. */

@@ -64,7 +64,7 @@ function redraw(): void {
 function openAccountDialog(account: BankAccount | null): void {
   dialog.open(account?.id ?? null, () => {
     setField("acct-name", account?.name ?? "");
-    setField("acct-balance", account ? String(account.balance) : "");
+    setField("acct-balance", account ? account.balance : "");
   });
 }
 

@@ -11,6 +11,9 @@ const ERROR_IDS: Record<CardFormField, string> = {
   name: "cc-err-name",
   limit: "cc-err-limit",
   minPayment: "cc-err-min",
+  dueDay: "cc-err-due-day",
+  statementDay: "cc-err-stmt-day",
+  annualFeeDay: "cc-err-fee-day",
 };
 
 const TEXT_FIELDS = [

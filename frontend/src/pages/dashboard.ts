@@ -3,7 +3,7 @@
 // keeps one plan in memory (dashboard/plan-state.ts) and redraws from it
 // after every plan operation (dashboard/view.ts).
 import { api, byId, hasBackend, onFindKey, type PageModule } from "../shell";
-import { orFallback, type DashboardStartup } from "../shell/startup";
+import { orFallback, unreadDatabaseText, type DashboardStartup } from "../shell/startup";
 import { countChoices } from "./dashboard/count-choices";
 import { attachDueSoon } from "./dashboard/due-soon";
 import { attachEndedPeriods } from "./dashboard/ended-periods";
@@ -16,7 +16,6 @@ import { dashboard, onPlanRedraw, showPlan, showPlanError } from "./dashboard/pl
 import { drawDashboard } from "./dashboard/view";
 import { fillCountChoice } from "./dashboard/welcome";
 
-const NO_SCHEDULE = { frequency: "", day1: 0, day2: 0 };
 /** Nothing is drawn from memory before the first load: the welcome would flash with the schedule unknown. */
 let loaded = false;
 
@@ -47,6 +46,16 @@ async function adoptLegacyPlanMarks(): Promise<void> {
   }
 }
 
+/** A read the backend could not answer. */
+class Unread {
+  constructor(readonly error: unknown) {}
+}
+
+function unread(label: string, error: unknown): Unread {
+  console.error(`${label}:`, error);
+  return new Unread(error);
+}
+
 /** Reads the schedule, the plan and the alert's signature, then draws. Without the program there is no plan. */
 async function loadDashboard(): Promise<void> {
   if (!hasBackend()) {
@@ -58,16 +67,14 @@ async function loadDashboard(): Promise<void> {
     return;
   }
   const [payday, plan, signature] = await Promise.all([
-    orFallback("GetPaydaySettings", api.settings.payday(), NO_SCHEDULE),
-    api.plan.current().catch((error: unknown) => {
-      console.error("GetCurrentPlan:", error);
-      return error instanceof Error ? error : new Error(String(error));
-    }),
+    api.settings.payday().catch((error: unknown) => unread("GetPaydaySettings", error)),
+    api.plan.current().catch((error: unknown) => unread("GetCurrentPlan", error)),
     orFallback("GetStatementDismissed", api.settings.statementDismissed(), ""),
   ]);
-  if (plan instanceof Error) {
-    // Drawing "no plan" here would offer to generate one over a plan that may well exist.
-    showPlanError(`Couldn't load the plan: ${plan.message}`);
+  if (plan instanceof Unread || payday instanceof Unread) {
+    // Drawing "no plan" or "set your payday schedule" here would offer to generate one over
+    // a plan that may well exist: what was shown stays, under the message.
+    showPlanError(unreadDatabaseText((plan instanceof Unread ? plan : (payday as Unread)).error));
     return;
   }
   showPlanError("");

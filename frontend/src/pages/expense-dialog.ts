@@ -12,7 +12,7 @@ const dialog = new RecordDialog({
   prefix: "exp",
   titles: { add: "Add Expense", edit: "Edit Expense" },
   submitLabels: { add: "Add Expense", edit: "Save Changes" },
-  errorIds: ["exp-err-name", "exp-err-amount", "exp-err-dow", "exp-err-yearly"],
+  errorIds: ["exp-err-name", "exp-err-amount", "exp-err-due-day", "exp-err-dow", "exp-err-yearly"],
   save: saveExpense,
 });
 
@@ -76,7 +76,7 @@ function selectedTagIds(): string[] {
 export function openExpenseDialog(expense: Expense | null): void {
   dialog.open(expense?.id ?? null, () => {
     setField("exp-name", expense?.name ?? "");
-    setField("exp-amount", expense ? String(expense.amount) : "");
+    setField("exp-amount", expense ? expense.amount : "");
     setField("exp-recurrence", expense?.recurrence ?? "monthly");
     fillDueFields(FORM, expense ? { ...expense, recurrence: recurrence() } : null);
     drawTagPicker(expense?.tagIDs ?? []);

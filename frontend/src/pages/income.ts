@@ -32,7 +32,7 @@ const dialog = new RecordDialog({
   prefix: "inc",
   titles: { add: "Add Income", edit: "Edit Income" },
   submitLabels: { add: "Add Income", edit: "Save Changes" },
-  errorIds: ["inc-err-name", "inc-err-amount", "inc-err-dow", "inc-err-yearly"],
+  errorIds: ["inc-err-name", "inc-err-amount", "inc-err-due-day", "inc-err-dow", "inc-err-yearly"],
   save: saveIncome,
 });
 
@@ -82,7 +82,7 @@ function redraw(): void {
 function openIncomeDialog(income: Income | null): void {
   dialog.open(income?.id ?? null, () => {
     setField("inc-name", income?.name ?? "");
-    setField("inc-amount", income ? String(income.amount) : "");
+    setField("inc-amount", income ? income.amount : "");
     setField("inc-recurrence", income?.recurrence ?? "monthly");
     fillDueFields(FORM, income ? { ...income, recurrence: recurrence() } : null);
     showDueGroup(FORM, recurrence());

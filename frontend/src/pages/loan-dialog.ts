@@ -8,6 +8,7 @@ import type { Loan, LoanType } from "../types";
 
 const ERROR_IDS: Record<LoanFormField, string> = {
   name: "loan-err-name",
+  dueDay: "loan-err-due-day",
   balance: "loan-err-balance",
   payment: "loan-err-payment",
   bnplPayment: "loan-err-bnpl-payment",

@@ -2,7 +2,8 @@
 // contacts, offers and deadlines, and letters. One render routine shows one
 // of the page's views at a time: the list, a collector's detail, the letter
 // library or one letter.
-import { api, byId, confirmAction, type PageModule } from "../shell";
+import { api, byId, confirmAction, showNotice, type PageModule } from "../shell";
+import { unreadDatabaseText } from "../shell/startup";
 import type { Negotiation, NegotiationEntry, NegotiationLetter } from "../types";
 import { historyChips, loadPreviews } from "./negotiations/attachments";
 import { attachCollectorForm, openCollectorForm } from "./negotiations/collector-form";
@@ -14,7 +15,16 @@ import { attachLetterView, drawLetterView, drawLibraryView, flushLetter, openLet
 import { attachListControls, drawListView, type ListActions } from "./negotiations/list-view";
 import { attachNotes, flushNotes, resetNotesState } from "./negotiations/notes";
 import { neg, recordById, selectedRecord } from "./negotiations/state";
-import { changeNegotiations, onRender, redrawIfShowing, refreshLetters, saveCollector, takeNegotiations } from "./negotiations/store";
+import {
+  changeNegotiations,
+  holdRedrawsWhilePressing,
+  onRender,
+  redrawIfShowing,
+  refreshLetters,
+  saveCollector,
+  saveEntryChanges,
+  takeNegotiations,
+} from "./negotiations/store";
 import { attachViewer, openViewer } from "./negotiations/viewer";
 
 const VIEWS = ["neg-list-view", "neg-detail-view", "neg-library-view", "neg-letter-view"] as const;
@@ -40,7 +50,7 @@ function backToList(): void {
 }
 
 function saveEntry(entry: NegotiationEntry, changes: Partial<NegotiationEntry>): void {
-  void changeNegotiations("SaveNegotiationEntry", () => api.negotiations.saveEntry({ ...entry, ...changes }, [], []));
+  void saveEntryChanges(entry.id, changes);
 }
 
 function mergeDuplicates(record: Negotiation, duplicates: Negotiation[]): void {
@@ -75,7 +85,7 @@ const listActions: ListActions = {
 };
 
 const detailActions: DetailActions = {
-  saveCollector: (record, changes) => void saveCollector(record, changes),
+  saveCollector: (record, changes) => void saveCollector(record.id, changes),
   saveEntry: (_record, entry, changes) => saveEntry(entry, changes),
   deleteEntry(entry) {
     confirmAction("Delete this entry from the history? This cannot be undone.", "Delete", () =>
@@ -128,11 +138,16 @@ function renderNegotiations(): void {
 }
 
 async function loadNegotiations(): Promise<void> {
-  const [list, letters, sender] = await Promise.all([
-    api.negotiations.list(),
-    api.letters.list().catch(() => []),
-    api.letters.sender().catch(() => null),
-  ]);
+  let answers;
+  try {
+    answers = await Promise.all([api.negotiations.list(), api.letters.list(), api.letters.sender().catch(() => null)]);
+  } catch (error) {
+    // What the page shows stays; an empty list would read as "no collectors".
+    console.warn("loading the negotiations:", error);
+    showNotice(unreadDatabaseText(error));
+    return;
+  }
+  const [list, letters, sender] = answers;
   neg.letters = Array.isArray(letters) ? letters : [];
   if (sender) neg.sender = sender;
   neg.loaded = true;
@@ -144,12 +159,12 @@ function attachDetailControls(): void {
   const status = byId<HTMLSelectElement>("neg-d-status");
   status.addEventListener("change", () => {
     const record = selectedRecord();
-    if (record) void saveCollector(record, { status: status.value });
+    if (record) void saveCollector(record.id, { status: status.value });
   });
   const next = byId<HTMLInputElement>("neg-d-next");
   next.addEventListener("change", () => {
     const record = selectedRecord();
-    if (record) void saveCollector(record, { nextStep: next.value.trim() });
+    if (record) void saveCollector(record.id, { nextStep: next.value.trim() });
   });
   next.addEventListener("keydown", (event) => {
     if (event.key === "Enter") next.blur();
@@ -196,6 +211,7 @@ export const negotiationsPage: PageModule = {
     onRender(renderNegotiations);
     attachListControls(renderNegotiations);
     attachDetailControls();
+    holdRedrawsWhilePressing(byId("page-negotiations"));
     attachNotes();
     attachCollectorForm(openCollector);
     attachEntryForm();

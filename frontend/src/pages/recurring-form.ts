@@ -1,6 +1,7 @@
 // The due-date fields that the expense and income dialogs share: which group
 // of fields a recurrence shows, filling them from a record, and reading them
 // back with the checks the dialogs make.
+import { readDayOfMonth } from "../logic/debt-forms";
 import { blankWhenZero, clearFields, readWholeNumber, setField, storeRecords, type RecordDialog, type RecordKind, type RecordLists } from "../records";
 import { byId } from "../shell";
 import { isoWeekday } from "../logic/dates";
@@ -93,7 +94,12 @@ export function fillDueFields(form: DueFieldsForm, record: (DueValues & { recurr
  */
 export function readDueFields(form: DueFieldsForm, recurrence: string): DueValues | { error: string } {
   const { prefix } = form;
-  if (recurrence === "monthly") return { dueDay: readWholeNumber(`${prefix}-due-day`), dueMonth: 0 };
+  if (recurrence === "monthly") {
+    // A number field answers "" for text it cannot read; that is no empty field.
+    const field = byId<HTMLInputElement>(`${prefix}-due-day`);
+    const day = field.validity.badInput ? Number.NaN : readDayOfMonth(field.value);
+    return Number.isNaN(day) ? { error: `${prefix}-err-due-day` } : { dueDay: day, dueMonth: 0 };
+  }
   if (recurrence === "weekly" || recurrence === "biweekly") {
     const weekday = readWholeNumber(`${prefix}-dow`);
     return weekday < 1 ? { error: `${prefix}-err-dow` } : { dueDay: weekday, dueMonth: 0 };

@@ -1,7 +1,7 @@
 // Reading and filling the fields of the record dialogs. Amounts are read as
 // typed amounts in the display currency's format; days and counts as whole numbers.
 import { parseWholeNumber } from "../logic/debt-forms";
-import { byId, parseAmount } from "../shell";
+import { amountFieldText, byId, parseAmount } from "../shell";
 
 type Field = HTMLInputElement | HTMLSelectElement;
 
@@ -22,10 +22,14 @@ export function readWholeNumber(id: string): number {
   return parseWholeNumber(field(id).value);
 }
 
-/** Puts a value into a field; for a select, a value it does not offer selects its first choice. */
+/**
+ * Puts a value into a field; for a select, a value it does not offer selects
+ * its first choice. A number put into an amount field is written the way
+ * readAmount reads it back, in the display currency's format.
+ */
 export function setField(id: string, value: string | number): void {
   const element = field(id);
-  const text = String(value);
+  const text = typeof value === "number" && isAmountField(element) ? amountFieldText(value) : String(value);
   if (element instanceof HTMLSelectElement && ![...element.options].some((option) => option.value === text)) {
     element.selectedIndex = 0;
     return;
@@ -33,9 +37,13 @@ export function setField(id: string, value: string | number): void {
   element.value = text;
 }
 
-/** A number as a field shows it: empty when it is 0 (not set). */
-export function blankWhenZero(value: number): string {
-  return value ? String(value) : "";
+function isAmountField(element: Field): boolean {
+  return element instanceof HTMLInputElement && element.inputMode === "decimal";
+}
+
+/** A number for setField, or an empty field when it is 0 (not set). */
+export function blankWhenZero(value: number): number | "" {
+  return value ? value : "";
 }
 
 /** Empties the fields. */

@@ -15,14 +15,30 @@ export function tagColor(color: string): string {
   return /^#[0-9a-f]{6}$/i.test(color) ? color.toLowerCase() : DEFAULT_COLOR;
 }
 
+export interface TagChipColors {
+  text: string;
+  fill: string;
+  border: string;
+}
+
+/** A chip's colours for a tag colour: text that reads at 4.5:1 on the chip's own fill over the cards' surface. */
+export function tagChipColors(tagColorText: string): TagChipColors {
+  const color = tagColor(tagColorText);
+  return {
+    text: readableTextColor(color, blend(color, FILL_ALPHA / 255, CHIP_SURFACE)),
+    fill: `${color}${FILL_ALPHA.toString(16)}`,
+    border: `${color}55`,
+  };
+}
+
 export function tagChip(tag: { name: string; color: string }): HTMLSpanElement {
-  const color = tagColor(tag.color);
+  const colors = tagChipColors(tag.color);
   const chip = document.createElement("span");
   chip.className = "tag-chip";
   chip.textContent = tag.name;
   chip.title = tag.name;
-  chip.style.color = readableTextColor(color, blend(color, FILL_ALPHA / 255, CHIP_SURFACE));
-  chip.style.background = `${color}${FILL_ALPHA.toString(16)}`;
-  chip.style.borderColor = `${color}55`;
+  chip.style.color = colors.text;
+  chip.style.background = colors.fill;
+  chip.style.borderColor = colors.border;
   return chip;
 }

@@ -28,6 +28,7 @@ export {
   currentCurrency,
   formatMoney,
   formatMoneyWhole,
+  amountFieldText,
   localDecimals,
   paintCurrencySymbol,
   parseAmount,
@@ -36,6 +37,6 @@ export {
 } from "./money-display";
 export { applyToolVisibility, currentPage, navigateTo, redrawForNewCurrency } from "./navigation";
 export { allPageModules, pageModule, type PageModule, type PageName } from "./pages";
-export { printInFrame, type PrintJob } from "./print-frame";
+export { pageFontFaces, printInFrame, type PrintJob } from "./print-frame";
 export { state } from "./state";
 export { onTableSortChange, renderRecordTable, sortRecords } from "./tables";

@@ -1,7 +1,7 @@
 // The display currency of the running page: the formatters every page uses,
 // and the places in the markup that show the currency symbol (input
 // prefixes, slider limits, the dollar icons and their text stand-ins).
-import { createMoneyFormat, readTypedAmount as readAmountIn, type AmountReading, type CurrencyInfo, type MoneyFormat } from "../logic/money";
+import { createMoneyFormat, readTypedAmount as readAmountIn, writeAmountForField, type AmountReading, type CurrencyInfo, type MoneyFormat } from "../logic/money";
 
 let money: MoneyFormat = createMoneyFormat("USD");
 
@@ -28,6 +28,16 @@ export function parseAmount(text: string | null | undefined, currencyCode: strin
 /** The typed amount with the sentence that asks for the display currency's format when it is refused. */
 export function readTypedAmount(text: string | null | undefined, currencyCode: string = money.currency.code): AmountReading {
   return readAmountIn(text, currencyCode);
+}
+
+/**
+ * A stored amount as an editable field shows it in the display currency
+ * ("25,035" in euros): every stored digit, so saving the field untouched
+ * sends the stored number unchanged. Every place that puts a stored amount
+ * (or a rate read by the same rule) into a field writes it through here.
+ */
+export function amountFieldText(amount: number | null | undefined): string {
+  return writeAmountForField(amount, money.currency.code);
 }
 
 /** An example number written with a point ("0.00", "e.g. 24.99") as the display currency writes it ("0,00"). */

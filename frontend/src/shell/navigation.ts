@@ -35,6 +35,7 @@ export function navigateTo(name: string): void {
   if (!wasCurrent) byId("content").scrollTop = 0;
   if (!isPageName(name)) return;
   state.currentPage = name;
+  beforeShowing();
   refreshPage(name, wasCurrent);
 }
 
@@ -80,7 +81,11 @@ export function applyToolVisibility(tools: ToolSettings): void {
   byId("nav-tools-label").hidden = !anyShown;
 }
 
-export function attachNavigation(): void {
+let beforeShowing: () => void = () => undefined;
+
+/** Wires the sidebar; beforeEachPage runs whenever the user goes to a page (reading again what could not be read). */
+export function attachNavigation(beforeEachPage: () => void = () => undefined): void {
+  beforeShowing = beforeEachPage;
   for (const entry of document.querySelectorAll<HTMLElement>(".nav-item[data-page]")) {
     entry.addEventListener("click", () => {
       navigateTo(entry.dataset.page ?? "dashboard");

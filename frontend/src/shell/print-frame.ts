@@ -21,6 +21,23 @@ export interface PrintJob {
   onFailure(reason: string): void;
 }
 
+/**
+ * The page's own @font-face rules with their font files at absolute
+ * addresses, for a printed document: a frame built from text would otherwise
+ * set its text in a fallback font of other widths.
+ */
+export function pageFontFaces(): string {
+  const rules: string[] = [];
+  for (const sheet of Array.from(document.styleSheets)) {
+    const base = sheet.href ?? document.baseURI;
+    for (const rule of Array.from(sheet.cssRules)) {
+      if (!(rule instanceof CSSFontFaceRule)) continue;
+      rules.push(rule.cssText.replace(/url\("([^"]+)"\)/g, (_match, address: string) => `url("${new URL(address, base).href}")`));
+    }
+  }
+  return rules.join("\n");
+}
+
 export function printInFrame(job: PrintJob): void {
   const frame = document.createElement("iframe");
   frame.className = "print-frame";
@@ -62,6 +79,8 @@ async function printFrame(frame: HTMLIFrameElement, job: PrintJob): Promise<void
   };
   const giveUp = setTimeout(finish, GIVE_UP_AFTER_MS);
   view.addEventListener("afterprint", finish);
+  // Printed before its fonts arrive, the document would print in a fallback font.
+  await view.document.fonts.ready;
   view.focus();
   view.print();
 }

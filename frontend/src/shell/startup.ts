@@ -6,6 +6,7 @@ import type { ToolSettings } from "../types";
 import { attachConfirmDialog } from "./dialogs";
 import { attachGlobalEvents } from "./global-events";
 import { setDisplayCurrency } from "./money-display";
+import { failureReason, showNotice } from "./notice";
 import { applyToolVisibility, attachNavigation } from "./navigation";
 import { allPageModules, pageModule, registerPages, type PageModule, type PageName } from "./pages";
 import { state } from "./state";
@@ -27,33 +28,52 @@ export async function orFallback<T>(label: string, call: Promise<T>, fallback: T
   }
 }
 
-async function listOrEmpty<T>(label: string, call: Promise<T[]>): Promise<T[]> {
-  const list = await orFallback(label, call, []);
-  return Array.isArray(list) ? list : [];
+/** The words the page shows when the database could not be read; keeps what it showed before. */
+export function unreadDatabaseText(error: unknown): string {
+  return `Fenrow couldn't read the database: ${failureReason(error)}`;
 }
+
+/** A list the backend answered, or null (logged) when it could not be read: the page keeps its copy then. */
+async function listOrNull<T>(label: string, call: Promise<T[]>): Promise<T[] | null> {
+  try {
+    const list = await call;
+    return Array.isArray(list) ? list : [];
+  } catch (error) {
+    console.warn(`${label}:`, error);
+    lastReadFailure = error;
+    return null;
+  }
+}
+
+let lastReadFailure: unknown = null;
+/** Some list could not be read at start: it is read again the next time the user goes to a page. */
+let recordsUnread = false;
 
 const ALL_TOOLS_OFF: ToolSettings = { checks: false, paydown: false, hourlyRate: false, homeAffordability: false, negotiations: false };
 
 /** Requests every record list together and draws the record pages once all have arrived. */
 async function loadRecords(dashboard: DashboardStartup): Promise<void> {
   const [expenses, income, accounts, cards, loans, tags, showTags] = await Promise.all([
-    listOrEmpty("GetExpenses", api.expenses.list()),
-    listOrEmpty("GetIncome", api.income.list()),
-    listOrEmpty("GetBankAccounts", api.accounts.list()),
-    listOrEmpty("GetCreditCards", api.cards.list()),
-    listOrEmpty("GetLoans", api.loans.list()),
-    listOrEmpty("GetTags", api.tags.list()),
+    listOrNull("GetExpenses", api.expenses.list()),
+    listOrNull("GetIncome", api.income.list()),
+    listOrNull("GetBankAccounts", api.accounts.list()),
+    listOrNull("GetCreditCards", api.cards.list()),
+    listOrNull("GetLoans", api.loans.list()),
+    listOrNull("GetTags", api.tags.list()),
     orFallback("GetTagVisibility", api.settings.tagVisibility(), false),
   ]);
-  state.tags = tags;
   state.showTags = showTags === true;
   // Every list is stored before any page draws: the expense page's share of
   // income reads income, cards and loans, which would otherwise still be empty.
-  state.expenses = expenses;
-  state.income = income;
-  state.accounts = accounts;
-  state.cards = cards;
-  state.loans = loans;
+  // A list that could not be read keeps what the page held, never an empty one.
+  state.tags = tags ?? state.tags;
+  state.expenses = expenses ?? state.expenses;
+  state.income = income ?? state.income;
+  state.accounts = accounts ?? state.accounts;
+  state.cards = cards ?? state.cards;
+  state.loans = loans ?? state.loans;
+  recordsUnread = [expenses, income, accounts, cards, loans, tags].includes(null);
+  if (recordsUnread) showNotice(unreadDatabaseText(lastReadFailure));
   const recordPages: PageName[] = ["expenses", "income", "accounts", "cards", "loans"];
   for (const page of recordPages) pageModule(page)?.redraw?.();
   dashboard.redraw?.();
@@ -105,7 +125,9 @@ export async function startApp(
     .catch((error: unknown) => console.error("loading the dashboard:", error));
   void orFallback("GetToolSettings", api.settings.tools(), ALL_TOOLS_OFF).then(applyToolVisibility);
 
-  attachNavigation();
+  attachNavigation(() => {
+    if (recordsUnread) loadRecords(pages.dashboard).catch((error: unknown) => console.error("drawing the records:", error));
+  });
   attachConfirmDialog();
   attachGlobalEvents();
   for (const page of [...allPageModules(), ...dialogs]) page.attach?.();

@@ -1,10 +1,10 @@
 // The "Write a Check" form: new checks, editing a saved one (its number
 // never changes), duplicating, clearing, and the history table below it.
-import { usDate } from "../../logic/check-face";
+import { MAX_CHECK_NUMBER, readCheckNumber, usDate } from "../../logic/check-face";
 import { actionsCell, cell, moneyCell } from "../../records";
-import { api, byId, confirmDelete, parseAmount } from "../../shell";
+import { amountFieldText, api, byId, confirmDelete, readTypedAmount } from "../../shell";
 import type { Check } from "../../types";
-import { redrawFace } from "./face";
+import { checkedAmount, redrawFace } from "./face";
 import { checkState, proposedNumber } from "./elements";
 import { openPrintPreview } from "./printing";
 import { reason, showProblem } from "./problems";
@@ -47,7 +47,7 @@ export function resetForm(): void {
 function fillForm(check: Check): void {
   field("ck-payto-input").value = check.payTo;
   field("ck-payee-addr-input").value = check.payeeAddress;
-  field("ck-amount-input").value = String(check.amount);
+  field("ck-amount-input").value = amountFieldText(check.amount);
   field("ck-date-input").value = check.date;
   field("ck-number-input").value = String(check.checkNumber);
   field("ck-memo-input").value = check.memo;
@@ -65,17 +65,23 @@ function editCheck(check: Check): void {
   bringFormIntoView();
 }
 
+/**
+ * Fills the form with a saved check only to print it again: whatever was being
+ * edited is left, and once the preview closes the form is a new check with
+ * the next number, so the reprinted number is not saved a second time.
+ */
 function reprintCheck(check: Check): void {
+  setEditing(null);
   fillForm(check);
   redrawFace();
-  setTimeout(openPrintPreview, 100);
+  setTimeout(() => openPrintPreview(resetForm), 100);
 }
 
 function duplicateCheck(check: Check): void {
   resetForm();
   field("ck-payto-input").value = check.payTo;
   field("ck-payee-addr-input").value = check.payeeAddress;
-  field("ck-amount-input").value = String(check.amount);
+  field("ck-amount-input").value = amountFieldText(check.amount);
   field("ck-memo-input").value = check.memo;
   setTitle("Duplicate Check");
   redrawFace();
@@ -119,16 +125,40 @@ export function drawHistory(): void {
   byId("check-body").replaceChildren(...checkState.checks.map(historyRow));
 }
 
+/** The same sentence wherever a check number is refused. */
+export const CHECK_NUMBER_PROBLEM = `The check number must be a whole number from 1 to ${MAX_CHECK_NUMBER.toLocaleString("en-US")}.`;
+
+/**
+ * After the settings saved a new starting number: a number field still
+ * showing the number proposed before follows the new one at once.
+ */
+export function followNewNextNumber(proposedBefore: number): void {
+  const input = field("ck-number-input");
+  if (checkState.editingId || input.value !== String(proposedBefore)) return;
+  input.value = String(proposedNumber());
+  redrawFace();
+}
+
 async function saveCheck(): Promise<void> {
   const payTo = field("ck-payto-input").value.trim();
   const payeeAddress = field("ck-payee-addr-input").value.trim();
-  const amount = parseAmount(field("ck-amount-input").value);
+  const reading = readTypedAmount(field("ck-amount-input").value);
+  // NaN, and so not saved, when the amount is refused; the reason shows under the field.
+  const amount = reading.ok ? checkedAmount() : Number.NaN;
   const date = field("ck-date-input").value;
-  const typedNumber = Number.parseInt(field("ck-number-input").value, 10);
-  const number = Number.isNaN(typedNumber) ? checkState.settings.nextNumber : typedNumber;
   const memo = field("ck-memo-input").value.trim();
+  // An amount written in another format than the currency's is the one refusal worth explaining.
+  if (!reading.ok) showProblem("ck-error", reading.problem);
   if (!payTo || !(amount > 0)) return;
   const editingId = checkState.editingId;
+  // A saved check keeps its number, so only a new check's number is read.
+  const typedNumber = editingId ? null : readCheckNumber(field("ck-number-input").value);
+  if (Number.isNaN(typedNumber)) {
+    showProblem("ck-error", CHECK_NUMBER_PROBLEM);
+    field("ck-number-input").focus();
+    return;
+  }
+  const number = typedNumber ?? proposedNumber();
   try {
     checkState.checks = editingId
       ? await api.checks.update(editingId, date, payTo, payeeAddress, amount, memo)
@@ -158,5 +188,5 @@ export function attachCheckForm(): void {
     resetForm();
     field("ck-payto-input").focus();
   });
-  byId("ck-print-btn").addEventListener("click", openPrintPreview);
+  byId("ck-print-btn").addEventListener("click", () => openPrintPreview());
 }

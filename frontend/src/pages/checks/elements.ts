@@ -27,7 +27,11 @@ export const FACE_ELEMENTS: readonly FaceElement[] = [
 ];
 
 export const FACE_WIDTH = 1169;
-export const FACE_HEIGHT = 450;
+/**
+ * The face is as tall as 3.5 inch check stock prints (a face pixel prints as
+ * 1/144 inch), so the MICR line's place in the stock's bottom band lies on it.
+ */
+export const FACE_HEIGHT = 504;
 
 export const EMPTY_SETTINGS: CheckSettings = {
   accountName: "",

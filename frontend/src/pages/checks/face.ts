@@ -1,8 +1,8 @@
 // The live check face: every element's content from the form and the
 // settings, and the layout (visibility, place, font size) applied to it.
 import { amountInWords, capitalizeWords } from "../../logic/amount-words";
-import { accountAddressLines, fillLinePath, micrLine } from "../../logic/check-face";
-import { byId, formatMoney, parseAmount } from "../../shell";
+import { accountAddressLines, checkAmountProblem, fillLinePath, micrLine } from "../../logic/check-face";
+import { byId, currentCurrency, formatMoney, parseAmount } from "../../shell";
 import { checkState, FACE_ELEMENTS } from "./elements";
 
 const SVG_NS = "http://www.w3.org/2000/svg";
@@ -20,7 +20,7 @@ function drawWords(amount: number): void {
   if (!(amount > 0)) return;
   const words = document.createElement("span");
   words.className = "ck-words-text";
-  words.textContent = capitalizeWords(amountInWords(amount));
+  words.textContent = capitalizeWords(amountInWords(amount, currentCurrency().decimals));
   const line = document.createElementNS(SVG_NS, "svg");
   line.setAttribute("class", "ck-fill-line");
   line.setAttribute("height", "8");
@@ -45,10 +45,26 @@ function drawSignature(): void {
   element.hidden = false;
 }
 
+/**
+ * The typed amount when it may stand on a check; NaN (drawn as nothing) when
+ * it is refused, with the reason shown under the amount field.
+ */
+export function checkedAmount(): number {
+  const amount = parseAmount(fieldValue("ck-amount-input"));
+  const problem = checkAmountProblem(amount, currentCurrency().decimals, formatMoney);
+  const line = byId("ck-err-amount");
+  line.textContent = problem;
+  line.hidden = !problem;
+  const input = byId("ck-amount-input");
+  if (problem) input.setAttribute("aria-invalid", "true");
+  else input.removeAttribute("aria-invalid");
+  return problem ? Number.NaN : amount;
+}
+
 /** Redraws every element's content from the six check fields and the settings. */
 export function redrawFace(): void {
   const settings = checkState.settings;
-  const amount = parseAmount(fieldValue("ck-amount-input"));
+  const amount = checkedAmount();
   const number = fieldValue("ck-number-input");
   setText("ck-acct-name-el", settings.accountName);
   setText(

@@ -17,6 +17,8 @@ const CSS_PX_PER_MM = 96 / 25.4;
 const paperMm = (mm: number) => (mm * CSS_PX_PER_MM) / PRINT_SCALE;
 
 let returnFocusTo: HTMLElement | null = null;
+/** What to do once the preview closes (a reprint puts the form back to a new check). */
+let whenClosed: (() => void) | null = null;
 
 function emptyFrame(): HTMLElement {
   const frame = byId("ck-print-frame");
@@ -114,12 +116,24 @@ export function closePrintPreview(): void {
   document.documentElement.classList.remove("ck-printing");
   returnFocusTo?.focus();
   returnFocusTo = null;
+  const after = whenClosed;
+  whenClosed = null;
+  after?.();
 }
 
-/** Redraws the face, copies what prints into the frame and shows the preview. */
-export function openPrintPreview(): void {
+/**
+ * Redraws the face, copies what prints into the frame and shows the preview;
+ * afterClose runs once it is closed. An amount the face refuses opens no
+ * preview: its reason stays under the amount field, which takes the focus.
+ */
+export function openPrintPreview(afterClose?: () => void): void {
   redrawFace();
+  if (!byId("ck-err-amount").hidden) {
+    byId("ck-amount-input").focus();
+    return;
+  }
   fillFrameWithCheck();
+  whenClosed = afterClose ?? null;
   showPreview(proposedFileName());
 }
 

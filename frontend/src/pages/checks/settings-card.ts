@@ -1,10 +1,11 @@
 // The "Check Account Settings" card: the account holder, the bank details
 // with the starting check number, and the signature image.
-import { routingNumberWarning } from "../../logic/check-face";
+import { readCheckNumber, routingNumberWarning } from "../../logic/check-face";
 import { api, byId } from "../../shell";
 import type { CheckSettings } from "../../types";
 import { redrawFace } from "./face";
-import { checkState } from "./elements";
+import { CHECK_NUMBER_PROBLEM, followNewNextNumber } from "./check-form";
+import { checkState, proposedNumber } from "./elements";
 import { reason, showProblem } from "./problems";
 
 /** Larger images are refused: reading them would stall the page, and a signature needs far less. */
@@ -47,11 +48,11 @@ export function fillSettingsForm(): void {
   paintSignature();
 }
 
+/** The settings typed in the form; the starting number is 1001 when empty, NaN when it is no usable check number. */
 function readSettingsForm(): CheckSettings {
   const settings = { nextNumber: 1001 } as CheckSettings;
   for (const [id, key] of TEXT_FIELDS) settings[key] = input(id).value.trim();
-  const number = Number.parseInt(input("cs-next-num").value, 10);
-  settings.nextNumber = Number.isNaN(number) ? 1001 : number;
+  settings.nextNumber = readCheckNumber(input("cs-next-num").value) ?? 1001;
   return settings;
 }
 
@@ -63,8 +64,15 @@ function setSectionOpen(open: boolean): void {
 }
 
 async function saveSettings(): Promise<void> {
+  const typed = readSettingsForm();
+  if (Number.isNaN(typed.nextNumber)) {
+    showProblem("cs-error", CHECK_NUMBER_PROBLEM);
+    input("cs-next-num").focus();
+    return;
+  }
+  const proposedBefore = proposedNumber();
   try {
-    checkState.settings = await api.checks.saveSettings(readSettingsForm());
+    checkState.settings = await api.checks.saveSettings(typed);
   } catch (error) {
     showProblem("cs-error", `Couldn't save: ${reason(error)}`);
     return;
@@ -72,6 +80,7 @@ async function saveSettings(): Promise<void> {
   showProblem("cs-error", "");
   setSectionOpen(false);
   byId("check-settings-btn").focus();
+  followNewNextNumber(proposedBefore);
   redrawFace();
 }
 

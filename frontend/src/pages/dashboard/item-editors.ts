@@ -2,7 +2,7 @@
 // name and amount, or a separator into an editor for its label; the period
 // buttons open a small form that adds a one-time expense or income. Enter
 // saves, Escape cancels; amounts are read with the shared money rule.
-import { api, confirmAction, currencySymbol, parseAmount } from "../../shell";
+import { amountFieldText, api, confirmAction, currencySymbol, localDecimals, readTypedAmount } from "../../shell";
 import type { PlanData, PlanItem } from "../../types";
 import { dashboard, finishEditing, inOrder, runPlanOperation, showPlanError, storePlan } from "./plan-state";
 import { focusRow, invalidatePeriod, itemById } from "./view";
@@ -37,6 +37,14 @@ function button(label: string, className: string, run: () => void): HTMLButtonEl
   element.textContent = label;
   element.addEventListener("click", run);
   return element;
+}
+
+/** The amount typed in the field; NaN (refused) after saying why when it is written in another format than the currency's. */
+function readAmount(field: HTMLInputElement): number {
+  const reading = readTypedAmount(field.value);
+  if (reading.ok) return reading.value;
+  showPlanError(reading.problem);
+  return Number.NaN;
 }
 
 /** Marks the fields the user must fix; true when none needed marking. */
@@ -106,12 +114,12 @@ function separatorEditor(item: PlanItem): { element: HTMLElement; focus: HTMLInp
 
 function itemEditor(item: PlanItem): { element: HTMLElement; focus: HTMLInputElement } {
   const name = input("plan-edit-name", item.name, "Name", "Name");
-  const amount = input("plan-edit-amount", String(item.amount), "0.00", "Amount");
+  const amount = input("plan-edit-amount", amountFieldText(item.amount), localDecimals("0.00"), "Amount");
   const element = document.createElement("div");
   element.className = "plan-editor";
   const save = () => {
     const newName = name.value.trim();
-    const newAmount = parseAmount(amount.value);
+    const newAmount = readAmount(amount);
     if (!checkFields([[name, newName !== ""], [amount, newAmount > 0]])) return;
     void commit("save the item", () => api.plan.editItem(item.id, newName, newAmount));
   };
@@ -155,7 +163,7 @@ export function openOneTimeForm(section: HTMLElement, kind: "expense" | "income"
   section.querySelector(".plan-add-form")?.remove();
   const periodIdx = Number(section.dataset.period);
   const name = input("plan-add-name", "", kind === "expense" ? "Expense name" : "Income source", kind === "expense" ? "Expense name" : "Income source");
-  const amount = input("plan-add-amount", "", "0.00", "Amount");
+  const amount = input("plan-add-amount", "", localDecimals("0.00"), "Amount");
   const form = document.createElement("div");
   form.className = "plan-add-form";
   const opener = section.querySelector<HTMLElement>(`[data-action="add-${kind}"]`);
@@ -165,10 +173,9 @@ export function openOneTimeForm(section: HTMLElement, kind: "expense" | "income"
   };
   const add = () => {
     const newName = name.value.trim();
-    const newAmount = parseAmount(amount.value);
+    const newAmount = readAmount(amount);
     if (!checkFields([[name, newName !== ""], [amount, newAmount > 0]])) return;
-    form.remove();
-    void addOneTime(periodIdx, kind, newName, newAmount);
+    void addOneTime(form, periodIdx, kind, newName, newAmount);
   };
   const buttons = document.createElement("div");
   buttons.className = "plan-editor-buttons";
@@ -180,8 +187,17 @@ export function openOneTimeForm(section: HTMLElement, kind: "expense" | "income"
   name.focus();
 }
 
-/** Adds the item; the focus returns to the period's add button, ready for the next one. */
-async function addOneTime(periodIdx: number, kind: "expense" | "income", name: string, amount: number): Promise<void> {
-  await runPlanOperation("add the item", () => api.plan.addItem(periodIdx, kind, name, amount));
+/**
+ * Adds the item, then closes the form and returns the focus to the period's
+ * add button, ready for the next one. A refused add keeps the form with what
+ * was typed, beside the message that says why.
+ */
+async function addOneTime(form: HTMLElement, periodIdx: number, kind: "expense" | "income", name: string, amount: number): Promise<void> {
+  if (form.dataset.saving) return;
+  form.dataset.saving = "true";
+  const added = await runPlanOperation("add the item", () => api.plan.addItem(periodIdx, kind, name, amount));
+  delete form.dataset.saving;
+  if (!added) return;
+  form.remove();
   document.querySelector<HTMLElement>(`#dash-weeks [data-period="${periodIdx}"] [data-action="add-${kind}"]`)?.focus();
 }

@@ -5,7 +5,7 @@
 // dashboard handles every click and key of these elements by delegation, so
 // the markup carries what the handlers need in data attributes.
 import { escapeHtml } from "../../logic/html";
-import { tagColor } from "../../records/tag-chip";
+import { tagChipColors } from "../../records/tag-chip";
 import type { PlanItem, Tag } from "../../types";
 import { isOverdue } from "./forecast";
 import { netBadge, type PeriodFigures } from "./plan-figures";
@@ -34,11 +34,11 @@ const ICONS = {
   printer: '<svg viewBox="0 0 20 20" aria-hidden="true"><path d="M6 7V3.5h8V7M6 14H4a1 1 0 0 1-1-1V8a1 1 0 0 1 1-1h12a1 1 0 0 1 1 1v5a1 1 0 0 1-1 1h-2"/><path d="M6 11.5h8V17H6z"/></svg>',
 };
 
-// Pale tints of a tag's colour, as the record pages draw tag chips.
+// Drawn as the record pages draw tag chips, so a dark colour still reads on the dark card.
 function tagChip(tag: Tag): string {
-  const color = tagColor(tag.color);
+  const colors = tagChipColors(tag.color);
   const name = escapeHtml(tag.name);
-  return `<span class="tag-chip" title="${name}" style="color:${color};background:${color}22;border-color:${color}55">${name}</span>`;
+  return `<span class="tag-chip" title="${name}" style="color:${colors.text};background:${colors.fill};border-color:${colors.border}">${name}</span>`;
 }
 
 function disableSwitch(item: PlanItem): string {

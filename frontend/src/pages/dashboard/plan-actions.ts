@@ -10,6 +10,8 @@ import { moveByKey } from "./moves";
 import { openPeriodMenu } from "./period-menu";
 import { dashboard, runPlanOperation, showPlan } from "./plan-state";
 import { printPeriod } from "./print";
+import { invalidatePeriod } from "./view";
+import type { PlanData } from "../../types";
 
 /** True while the last press in the plan area was the primary button or a key: only such a press may tick. */
 let primaryPress = true;
@@ -37,13 +39,26 @@ function onPaidChange(box: HTMLInputElement): void {
   const id = row.dataset.id ?? "";
   row.classList.toggle("is-paid", box.checked);
   if (!hasBackend()) tickLocally(id);
-  else void runPlanOperation("tick the item", () => api.plan.togglePaid(id));
+  else void switchRow(row, "tick the item", () => api.plan.togglePaid(id));
 }
 
 function onDisableChange(toggle: HTMLInputElement): void {
-  const id = rowOf(toggle)?.dataset.id ?? "";
+  const row = rowOf(toggle);
+  if (!row) return;
   toggle.disabled = true;
-  void runPlanOperation("switch the item", () => api.plan.toggleDisabled(id));
+  void switchRow(row, "switch the item", () => api.plan.toggleDisabled(row.dataset.id ?? ""));
+}
+
+/**
+ * Runs a tick or switch the row already shows; when it fails the row's period
+ * is drawn again from the plan as stored, so the box or switch goes back to
+ * what is kept, beside the message.
+ */
+async function switchRow(row: HTMLElement, what: string, call: () => Promise<PlanData>): Promise<void> {
+  if (await runPlanOperation(what, call)) return;
+  const periodIdx = Number(row.closest<HTMLElement>("[data-period]")?.dataset.period);
+  if (Number.isInteger(periodIdx)) invalidatePeriod(periodIdx);
+  if (dashboard.plan) showPlan(dashboard.plan);
 }
 
 function periodLabel(section: HTMLElement): string {
@@ -92,9 +107,9 @@ function onKeyDown(event: KeyboardEvent): void {
   }
 }
 
-async function generate(): Promise<void> {
-  const count = chosenCount(byId<HTMLSelectElement>("dash-gen-count").value, 6);
-  const button = byId<HTMLButtonElement>("dash-generate-btn");
+/** Generates a new plan for the count chosen in the select, from the generate form or the empty plan. */
+async function generate(countId: string, button: HTMLButtonElement): Promise<void> {
+  const count = chosenCount(byId<HTMLSelectElement>(countId).value, 6);
   button.disabled = true;
   try {
     const plan = await runPlanOperation("generate the plan", () => withLoadingOverlay("Generating plan…", () => api.plan.generate(count)));
@@ -132,6 +147,7 @@ export function attachPlanActions(): void {
     const action = target.closest<HTMLElement>("button[data-action]");
     if (action) runPeriodAction(action);
     else if (target.closest("#dash-extend-btn")) void extend(target.closest<HTMLButtonElement>("#dash-extend-btn")!);
+    else if (target.closest("#dash-regen-btn")) void generate("dash-regen-count", target.closest<HTMLButtonElement>("#dash-regen-btn")!);
   });
   weeks.addEventListener("dblclick", (event) => {
     const target = event.target as Element;
@@ -139,6 +155,6 @@ export function attachPlanActions(): void {
     const row = rowOf(target);
     if (row) editRow(row);
   });
-  byId("dash-generate-btn").addEventListener("click", () => void generate());
+  byId("dash-generate-btn").addEventListener("click", () => void generate("dash-gen-count", byId<HTMLButtonElement>("dash-generate-btn")));
   byId("dash-goto-settings").addEventListener("click", () => navigateTo("settings"));
 }

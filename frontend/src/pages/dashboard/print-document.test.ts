@@ -45,6 +45,7 @@ function documentFor(startingBalance: number, expenses: PlanItem[], income: Plan
     startingBalance: figures.startingBalance,
     printedOn: new Date(2026, 11, 14),
     formatMoney: (amount) => `$${amount.toFixed(2)}`,
+    fontFaces: "",
   });
 }
 

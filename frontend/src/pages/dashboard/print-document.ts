@@ -51,6 +51,8 @@ export interface PrintInput {
   startingBalance: number;
   printedOn: Date;
   formatMoney(amount: number): string;
+  /** @font-face rules that bring the page's own font into the document, so text is cut where it was measured. */
+  fontFaces: string;
 }
 
 /** "December 14, 2026". */
@@ -94,7 +96,7 @@ col.w-box { width: 18px; } col.w-due { width: 112px; } col.w-amt { width: 90px; 
 td { padding: ${density.cellPadding} 4px; border-bottom: 1px solid #e2e2e2; vertical-align: middle; }
 tr { break-inside: avoid; page-break-inside: avoid; }
 .c-name { overflow: hidden; white-space: nowrap; text-overflow: ellipsis; }
-.c-due { color: #555; white-space: nowrap; overflow: hidden; }
+.c-due { color: #555; white-space: nowrap; overflow: hidden; text-overflow: ellipsis; }
 .c-amt { text-align: right; font-variant-numeric: tabular-nums; white-space: nowrap; }
 .box { display: inline-block; width: ${density.tickBox}; height: ${density.tickBox}; border: 1px solid #555; font-size: ${density.tickBox}; line-height: 1; text-align: center; }
 .once { font-size: .8em; border: 1px solid #888; border-radius: 3px; padding: 0 3px; color: #444; }
@@ -133,6 +135,6 @@ export function printDocument(input: PrintInput): string {
   ];
   return (
     `<!doctype html><html lang="en"><head><meta charset="utf-8"><title>${escapeHtml(title)}</title>` +
-    `<style>${styles(density)}</style></head><body>${parts.join("")}</body></html>`
+    `<style>${input.fontFaces}${styles(density)}</style></head><body>${parts.join("")}</body></html>`
   );
 }

@@ -1,6 +1,6 @@
 // Printing one period: its standalone document goes through the shared
 // print routine.
-import { formatMoney, printInFrame } from "../../shell";
+import { formatMoney, pageFontFaces, printInFrame } from "../../shell";
 import { planFigures } from "./plan-figures";
 import { printDocument, printTitle } from "./print-document";
 import { dashboard, showPlanError } from "./plan-state";
@@ -18,6 +18,7 @@ export function printPeriod(periodIdx: number): void {
     startingBalance: figures.startingBalance,
     printedOn: new Date(),
     formatMoney,
+    fontFaces: pageFontFaces(),
   });
   printInFrame({
     html,

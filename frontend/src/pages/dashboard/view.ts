@@ -96,11 +96,14 @@ function tagLookup(): (refId: string) => readonly Tag[] {
   return (refId) => (refId ? byExpense.get(refId) ?? [] : []);
 }
 
-function extendHtml(): string {
-  const { choices, extendDefault } = countChoices(dashboard.frequency);
-  const options = choices
-    .map((choice) => `<option value="${choice.value}"${choice.value === extendDefault ? " selected" : ""}>${choice.label}</option>`)
+function countOptions(preselected: number): string {
+  return countChoices(dashboard.frequency)
+    .choices.map((choice) => `<option value="${choice.value}"${choice.value === preselected ? " selected" : ""}>${choice.label}</option>`)
     .join("");
+}
+
+function extendHtml(): string {
+  const options = countOptions(countChoices(dashboard.frequency).extendDefault);
   return (
     `<div class="plan-extend"><p>Reached the end of your plan? Add more pay periods.</p>` +
     `<div class="plan-extend-controls"><select id="dash-extend-count" class="select select-compact" aria-label="Pay periods to add">${options}</select>` +
@@ -117,13 +120,25 @@ function drawPeriods(figures: PlanFigures): void {
     for (const item of period.week.income) drawnItems.set(item.id, item);
     wanted.push({ key: `period-${period.periodIdx}`, html: periodHtml(period, context) });
   }
-  if (wanted.length === 0) wanted.push({ key: "empty", html: `<p class="plan-empty">${EMPTY_PLAN_TEXT}</p>` });
-  else wanted.push({ key: `extend-${dashboard.frequency}`, html: extendHtml() });
+  // A plan with nothing left to show (every period deleted or archived, or no
+  // records yet) still offers a way on: a fresh plan, or periods at its end.
+  if (wanted.length === 0) wanted.push({ key: `empty-${dashboard.frequency}`, html: emptyPlanHtml() });
+  wanted.push({ key: `extend-${dashboard.frequency}`, html: extendHtml() });
   const container = byId("dash-weeks");
   const focus = rememberFocus(container);
   reconcile(container, wanted);
   stalePeriods.clear();
   restoreFocus(container, focus);
+}
+
+function emptyPlanHtml(): string {
+  const options = countOptions(countChoices(dashboard.frequency).generateDefault);
+  return (
+    `<div class="plan-empty"><p>${EMPTY_PLAN_TEXT}</p>` +
+    `<div class="plan-extend-controls"><label for="dash-regen-count" class="field-label">Generate for</label>` +
+    `<select id="dash-regen-count" class="select select-compact">${options}</select>` +
+    `<button type="button" id="dash-regen-btn" class="btn btn-primary btn-sm">Generate Plan</button></div></div>`
+  );
 }
 
 const template = document.createElement("template");

@@ -1,7 +1,7 @@
 // The collector form: a new collector, or one edited with all its accounts,
 // optionally with an extra empty account row or with rows carried over from
 // a form the user started for a collector that was already kept.
-import { api, byId, currencySymbol, localDecimals, readTypedAmount } from "../../shell";
+import { amountFieldText, api, byId, currencySymbol, localDecimals, readTypedAmount } from "../../shell";
 import { RecordDialog } from "../../records";
 import type { Negotiation, NegotiationAccount } from "../../types";
 import {
@@ -15,7 +15,7 @@ import {
 import { el, fill } from "./dom";
 import { personName } from "./figures";
 import { neg, recordById } from "./state";
-import { takeNegotiations } from "./store";
+import { saveInTurn } from "./store";
 
 const RESOLVED_TITLE = "Paid, settled or dropped. It stays on file but no longer counts toward what they claim.";
 const CONTACT_FIELDS = ["neg-phone", "neg-email", "neg-address"] as const;
@@ -48,7 +48,7 @@ function rowFromAccount(account: NegotiationAccount): AccountRowText {
     id: account.id,
     creditor: account.originalCreditor,
     reference: account.reference,
-    amount: account.claimed > 0 ? String(account.claimed) : "",
+    amount: account.claimed > 0 ? amountFieldText(account.claimed) : "",
     resolved: account.resolved,
   };
 }
@@ -212,9 +212,7 @@ async function saveCollectorForm(editingId: string | null): Promise<boolean> {
     if (failing.length === 1 && invalidRows.length > 0) amounts[invalidRows[0]]?.focus();
     return false;
   }
-  const base = editing ? { ...editing, entries: [] } : blankRecord();
-  const record: Negotiation = {
-    ...base,
+  const typed = {
     id: editingId ?? "",
     collector,
     person,
@@ -224,9 +222,18 @@ async function saveCollectorForm(editingId: string | null): Promise<boolean> {
     email: input("neg-email").value.trim(),
     address: input("neg-address").value.trim(),
   };
-  const before = new Set(neg.list.map((item) => item.id));
-  const list = await api.negotiations.save(record);
-  takeNegotiations(list);
+  let before = new Set<string>();
+  const failure = await saveInTurn(() => {
+    before = new Set(neg.list.map((item) => item.id));
+    // What the detail view saved meanwhile (notes, next step) is kept: the form's fields go over the stored record.
+    const stored = editingId ? recordById(editingId) ?? editing : null;
+    const record: Negotiation = { ...(stored ? { ...stored, entries: [] } : blankRecord()), ...typed };
+    return api.negotiations.save(record);
+  });
+  if (failure !== null) {
+    dialog.reportFailure(failure);
+    return false;
+  }
   if (editingId === null) {
     const added = neg.list.find((item) => !before.has(item.id));
     if (added) setTimeout(() => openCollector(added.id), 0);

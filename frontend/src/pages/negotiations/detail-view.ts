@@ -27,9 +27,10 @@ import {
 } from "./figures";
 import { drawNotes } from "./notes";
 import { neg } from "./state";
+import type { CollectorChanges } from "./store";
 
 export interface DetailActions {
-  saveCollector(record: Negotiation, changes: Partial<Negotiation>): void;
+  saveCollector(record: Negotiation, changes: CollectorChanges): void;
   saveEntry(record: Negotiation, entry: NegotiationEntry, changes: Partial<NegotiationEntry>): void;
   deleteEntry(entry: NegotiationEntry): void;
   /** Opens the entry form on an entry; without it the history offers no Edit. */
@@ -126,8 +127,12 @@ function accountRow(record: Negotiation, account: NegotiationAccount, index: num
     });
     box.checked = account.resolved;
     box.addEventListener("change", () => {
-      const accounts = record.accounts.map((other, i) => (i === index ? { ...other, resolved: box.checked } : other));
-      actions.saveCollector(record, { accounts });
+      const resolved = box.checked;
+      // Laid over the accounts as stored when the save goes out, so an earlier save's answer is kept.
+      const sameAccount = (other: NegotiationAccount, i: number) => (account.id ? other.id === account.id : i === index);
+      actions.saveCollector(record, (stored) => ({
+        accounts: stored.accounts.map((other, i) => (sameAccount(other, i) ? { ...other, resolved } : other)),
+      }));
     });
     cells.push(el("td", "neg-cell-check", el("label", { class: "neg-check", title: RESOLVED_TITLE }, box, "Resolved")));
   }

@@ -1,22 +1,23 @@
 // The entry form: a letter, call, offer or note for the open collector, with
 // attachments from the file chooser, dropped files and pasted screenshots.
 // Pasting or dropping on an open collector starts a new entry with the files.
-import { api, byId, formatMoney, hideDialog, noteRowSpot, paintCurrencySymbol, parseAmount, returnToRowSpot, showDialog } from "../../shell";
+import { amountFieldText, api, byId, formatMoney, hideDialog, noteRowSpot, paintCurrencySymbol, parseAmount, returnToRowSpot, showDialog } from "../../shell";
 import type { Negotiation, NegotiationAttachment, NegotiationEntry } from "../../types";
 import { refreshDatabaseSize } from "../databases";
 import { formChip, readAttachment, type PendingAttachment } from "./attachments";
 import { pasteKey } from "./detail-view";
 import { el, fill } from "./dom";
 import { accountLabel, isoDay } from "./figures";
-import { attachmentName, buildEntry, offerHint, refusalOf } from "./entry-logic";
+import { attachmentName, buildEntry, offerHint, oversizeMessage, refusalOf } from "./entry-logic";
 import { neg, recordById } from "./state";
-import { changeNegotiations } from "./store";
+import { saveInTurn } from "./store";
 
 let recordId = "";
 let editing: NegotiationEntry | null = null;
 let pending: PendingAttachment[] = [];
 let removedIds: string[] = [];
-let reads: Array<Promise<void>> = [];
+/** The files being read, one after another so they join the form in the order they were chosen. */
+let reads: Promise<void> = Promise.resolve();
 let submitting = false;
 /** Counts the form's openings, so a file read that ends after its form closed is dropped. */
 let session = 0;
@@ -116,17 +117,18 @@ export function takeFiles(files: readonly File[], fromPaste: boolean): void {
       continue;
     }
     const readFor = session;
-    const read = readAttachment(file, name).then(
-      (attachment) => {
-        if (readFor !== session) return;
-        pending.push(attachment);
-        drawChips();
-      },
-      () => {
-        if (readFor === session) showAttachError(`${name} couldn't be read.`);
-      },
+    reads = reads.then(() =>
+      readAttachment(file, name).then(
+        (attachment) => {
+          if (readFor !== session) return;
+          pending.push(attachment);
+          drawChips();
+        },
+        () => {
+          if (readFor === session) showAttachError(`${name} couldn't be read.`);
+        },
+      ),
     );
-    reads.push(read);
   }
 }
 
@@ -139,7 +141,7 @@ export function openEntryForm(owner: Negotiation, entry: NegotiationEntry | null
   editing = entry;
   pending = [];
   removedIds = [];
-  reads = [];
+  reads = Promise.resolve();
   byId("neg-entry-title").textContent = entry ? "Edit Entry" : "Add Entry";
   byId("neg-entry-submit").textContent = entry ? "Save Changes" : "Add Entry";
   field<HTMLInputElement>("neg-e-date").value = entry?.date ?? isoDay(new Date());
@@ -148,7 +150,7 @@ export function openEntryForm(owner: Negotiation, entry: NegotiationEntry | null
   field<HTMLTextAreaElement>("neg-e-summary").value = entry?.summary ?? "";
   const hasOffer = (entry?.offerAmount ?? 0) > 0;
   field<HTMLInputElement>("neg-e-has-offer").checked = hasOffer;
-  field<HTMLInputElement>("neg-e-offer-amount").value = hasOffer ? String(entry!.offerAmount) : "";
+  field<HTMLInputElement>("neg-e-offer-amount").value = hasOffer ? amountFieldText(entry!.offerAmount) : "";
   field<HTMLInputElement>("neg-e-offer-payments").value = String(hasOffer ? Math.max(1, entry!.offerPayments) : 1);
   field<HTMLSelectElement>("neg-e-offer-status").value = hasOffer ? entry!.offerStatus || "open" : "open";
   field<HTMLInputElement>("neg-e-deadline").value = entry?.deadline ?? "";
@@ -156,6 +158,7 @@ export function openEntryForm(owner: Negotiation, entry: NegotiationEntry | null
   byId("neg-e-paste-key").textContent = pasteKey();
   for (const id of ["neg-err-summary", "neg-err-offer"]) field(id).hidden = true;
   showAttachError("");
+  showSaveFailure("");
   drawAccounts(owner);
   drawChips();
   if (files.length > 0) takeFiles(files, fromPaste);
@@ -164,6 +167,12 @@ export function openEntryForm(owner: Negotiation, entry: NegotiationEntry | null
   paintCurrencySymbol(byId("neg-entry-modal"));
   showDialog("neg-entry-modal");
   field("neg-e-summary").focus();
+}
+
+function showSaveFailure(text: string): void {
+  const line = field("neg-e-err-save");
+  line.textContent = text;
+  line.hidden = !text;
 }
 
 function closeEntryForm(): void {
@@ -179,7 +188,8 @@ async function submit(): Promise<void> {
   const button = byId<HTMLButtonElement>("neg-entry-submit");
   button.disabled = true;
   try {
-    await Promise.allSettled(reads);
+    showSaveFailure("");
+    await reads;
     const checked = buildEntry(
       {
         date: value("neg-e-date"),
@@ -206,10 +216,20 @@ async function submit(): Promise<void> {
       return;
     }
     const added = pending.map(({ name, mime, data, thumb }) => ({ name, mime, data, thumb }));
+    const tooLarge = oversizeMessage(added);
+    if (tooLarge) {
+      showAttachError(tooLarge);
+      return;
+    }
     const removed = [...removedIds];
+    // The form stays open with everything typed and chosen until the save is stored.
+    const failure = await saveInTurn(() => api.negotiations.saveEntry(checked.entry, added, removed));
+    if (failure !== null) {
+      showSaveFailure(`Couldn't save: ${failure}`);
+      return;
+    }
     closeEntryForm();
-    const saved = await changeNegotiations("SaveNegotiationEntry", () => api.negotiations.saveEntry(checked.entry, added, removed));
-    if (saved && (added.length > 0 || removed.length > 0)) void refreshDatabaseSize();
+    if (added.length > 0 || removed.length > 0) void refreshDatabaseSize();
   } finally {
     submitting = false;
     button.disabled = false;

@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import type { Negotiation, NegotiationEntry } from "../../types";
-import { attachmentName, buildEntry, isPreviewImage, kindText, offerHint, previewSize, refusalOf, sizeText, type EntryFormValues } from "./entry-logic";
+import { attachmentName, buildEntry, ENTRY_SAVE_LIMIT, isPreviewImage, kindText, offerHint, oversizeMessage, previewSize, refusalOf, sizeText, type EntryFormValues } from "./entry-logic";
 
 const NOW = new Date(2025, 2, 1, 14, 5, 9);
 const money = (amount: number) => `$${amount.toFixed(2)}`;
@@ -21,6 +21,16 @@ describe("taking files in", () => {
     expect(refusalOf("big.pdf", 20_971_521)).toBe("big.pdf is larger than 20 MB, so it wasn't added.");
     expect(refusalOf("empty.txt", 0)).toBe("empty.txt is empty, so it wasn't added.");
     expect(refusalOf("max.bin", 20_971_520)).toBeNull();
+  });
+
+  it("checks the files' total, previews included, against what one save carries", () => {
+    // Only the lengths of the Base64 texts count.
+    const file = (length: number, thumb = 0) => ({ data: { length }, thumb: { length: thumb } });
+    const room = ENTRY_SAVE_LIMIT - 2 * 1024 * 1024;
+    expect(oversizeMessage([file(room / 2), file(room / 2)])).toBe("");
+    expect(oversizeMessage([file(room / 2), file(room / 2, 1)])).toBe(
+      "These files together are more than one save can carry (286 MB). Remove some and add them in another entry.",
+    );
   });
 
   it("previews only the common image types, at most 360 pixels on the longest side", () => {

@@ -6,6 +6,13 @@ import { claimedBasis, isoDay, offerPercent, type Money } from "./figures";
 
 /** The largest attachment, the same as the backend's limit. */
 export const ATTACHMENT_LIMIT = 20 * 1024 * 1024;
+/**
+ * The most one entry save may carry, the same as the backend's limit for that
+ * call. Files travel in it as Base64 text, four characters for three bytes.
+ */
+export const ENTRY_SAVE_LIMIT = 384 * 1024 * 1024;
+/** Room kept in one save for the entry's own texts beside its files. */
+const ENTRY_TEXT_ROOM = 2 * 1024 * 1024;
 export const PREVIEW_SIDE = 360;
 export const PREVIEW_QUALITY = 0.82;
 
@@ -29,6 +36,14 @@ export function refusalOf(name: string, size: number): string | null {
   if (size > ATTACHMENT_LIMIT) return `${name} is larger than 20 MB, so it wasn't added.`;
   if (size === 0) return `${name} is empty, so it wasn't added.`;
   return null;
+}
+
+/** Why the files added to one entry cannot be sent in one save, or empty when they fit. */
+export function oversizeMessage(files: ReadonlyArray<{ data: { length: number }; thumb: { length: number } }>): string {
+  const carried = files.reduce((sum, file) => sum + file.data.length + file.thumb.length, 0);
+  if (carried + ENTRY_TEXT_ROOM <= ENTRY_SAVE_LIMIT) return "";
+  const fileMegabytes = Math.floor(((ENTRY_SAVE_LIMIT - ENTRY_TEXT_ROOM) * 3) / 4 / (1024 * 1024));
+  return `These files together are more than one save can carry (${fileMegabytes} MB). Remove some and add them in another entry.`;
 }
 
 /** "PDF", "PNG image", "JPG image", "Text file", "DOCX file" or "File". */

@@ -14,6 +14,8 @@ const EDITING = "editing…";
 let timer: ReturnType<typeof setTimeout> | undefined;
 /** The collector the typing belongs to, so a save after leaving it still goes to the right record. */
 let typingFor = "";
+/** Typed text not stored yet (waiting, or its save failed): a redraw must not put the stored notes over it. */
+let unsaved = false;
 
 const field = () => byId<HTMLTextAreaElement>("neg-d-notes");
 const stateLine = () => byId("neg-d-notes-state");
@@ -27,13 +29,14 @@ export function resetNotesState(): void {
   clearTimeout(timer);
   timer = undefined;
   typingFor = "";
+  unsaved = false;
   setState(SAVED_AS_YOU_TYPE);
 }
 
-/** Shows the stored notes, unless the user is typing in the field. */
+/** Shows the stored notes, unless the user is typing in the field or has typed text not stored yet. */
 export function drawNotes(notes: string): void {
   const area = field();
-  if (document.activeElement !== area) area.value = notes;
+  if (document.activeElement !== area && !unsaved) area.value = notes;
 }
 
 /** Saves the typed notes now when they differ from the stored ones; resolves once stored. */
@@ -44,17 +47,22 @@ export async function flushNotes(): Promise<void> {
   if (!record) return;
   const text = field().value;
   if (text === record.notes) {
+    unsaved = false;
     if (stateLine().textContent === EDITING) setState(SAVED_AS_YOU_TYPE);
     return;
   }
   setState("saving…");
-  if (await saveCollector(record, { notes: text })) setState("saved");
+  const saved = await saveCollector(record.id, { notes: text });
+  // Typing that went on during the save is still waiting for its own.
+  if (field().value === text) unsaved = !saved;
+  setState(saved ? "saved" : "not saved yet");
 }
 
 export function attachNotes(): void {
   const area = field();
   area.addEventListener("input", () => {
     typingFor = selectedRecord()?.id ?? "";
+    unsaved = true;
     setState(EDITING);
     clearTimeout(timer);
     timer = setTimeout(() => void flushNotes(), AUTOSAVE_MS);
