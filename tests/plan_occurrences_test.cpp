@@ -150,7 +150,7 @@ TEST_F(PlanOccurrences, ARecordsNextDateIsARealDayOrNothing) {
     EXPECT_EQ(app.SetExpenseAnchorDate(daycare, "2026-12-21")->front().anchorDate, "2026-12-21");
     EXPECT_EQ(app.SetExpenseAnchorDate(daycare, "")->front().anchorDate, "");
     withDb([](Connection& db) { ASSERT_TRUE(insertIncome(db, "Pay", 900, "biweekly", 5, 0)); });
-    const std::string pay = app.GetIncome().front().id;
+    const std::string pay = app.GetIncome()->front().id;
     EXPECT_FALSE(app.SetIncomeAnchorDate(pay, "next friday"));
     EXPECT_EQ(app.SetIncomeAnchorDate(pay, "2026-12-18")->front().anchorDate, "2026-12-18");
 }

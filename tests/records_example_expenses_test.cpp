@@ -20,7 +20,8 @@ protected:
     }
 
     std::string idOf(const std::string& name) {
-        for (const Expense& expense : *app.GetExpenses()) {
+        const auto expenses = app.GetExpenses();
+        for (const Expense& expense : *expenses) {
             if (expense.name == name) return expense.id;
         }
         return "";
