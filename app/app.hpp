@@ -108,6 +108,7 @@ public:
     Result<PlanData> RegeneratePlan();
     Result<PlanData> ExtendPlan(int count);
     Result<PlanData> ArchivePeriod(int periodIdx);
+    Result<PlanData> ArchiveEndedPeriods();
     Result<PlanData> DeletePeriod(int periodIdx);
 
     // Expenses and tags (app/app_expenses.cpp).
@@ -121,6 +122,9 @@ public:
     Result<std::vector<Expense>> SetExpenseAnchorDate(std::string id, std::string anchorDate);
     Result<std::vector<Expense>> ToggleExpenseActive(std::string id);
     Result<std::vector<Expense>> DeleteExpense(std::string id);
+    // The expenses a new database starts with that are still as created.
+    std::vector<std::string> GetExampleExpenseIDs();
+    Result<std::vector<Expense>> RemoveExampleExpenses();
     Result<std::vector<Tag>> GetTags();
     Result<std::vector<Tag>> AddTag(std::string name, std::string color);
     Result<std::vector<Tag>> UpdateTag(std::string id, std::string name, std::string color);

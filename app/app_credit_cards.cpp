@@ -1,11 +1,11 @@
-// App's credit-card operations. Adding or updating a card carries its new
-// payment and annual fee into the stored plan; pausing and deleting leave the
-// plan alone until it is regenerated. Each operation answers with the fresh
+// App's credit-card operations. Adding, updating, pausing, resuming and
+// deleting a card carry its payment and annual fee into the stored plan in
+// the same transaction. Each operation answers with the fresh
 // list; a failure is logged and answered with the list as it now stands.
 // Without an open database every operation answers an empty list.
 #include "app/app.hpp"
 #include "app/input_limits.hpp"
-#include "plan/debt_sync.hpp"
+#include "app/record_plan_sync.hpp"
 #include "records/credit_cards.hpp"
 #include "util/log.hpp"
 
@@ -14,12 +14,10 @@ namespace {
 
 std::vector<CreditCard> noCards() { return {}; }
 
-// The card with this id, or an all-empty card when there is none.
-CreditCard findCard(const std::vector<CreditCard>& cards, const std::string& id) {
-    for (const auto& card : cards) {
-        if (card.id == id) return card;
-    }
-    return CreditCard{};
+// Runs the change and carries what it did to the cards into the plan.
+template <class Change>
+std::vector<CreditCard> changeCards(Connection& db, Change&& change) {
+    return changeRecordsInPlan(db, [](Connection& c) { return readCreditCards(c); }, std::forward<Change>(change));
 }
 
 CreditCard cardValues(std::string id, std::string name, double limit, double balance, double apr, double minPayment,
@@ -51,15 +49,11 @@ Result<std::vector<CreditCard>> App::AddCreditCard(std::string name, double limi
     if (auto refused = firstProblem({checkName(name), checkAmount("limit", limit), checkAmount("balance", balance), checkAmount("APR", apr), checkAmount("minimum payment", minPayment), checkAmount("annual fee", annualFee)}); !refused) return fail(refused.error());
     return withChange(
         [&](Connection& db) {
-            auto id = insertCreditCard(db, cardValues("", name, limit, balance, apr, minPayment, annualFee, dueDay,
-                                                      statementDay, annualFeeMonth, annualFeeDay));
-            if (!id) {
-                logf("AddCreditCard: {}", id.error());
-                return readCreditCards(db);
-            }
-            auto cards = readCreditCards(db);
-            syncCardOnPlan(db, CreditCard{}, findCard(cards, *id));
-            return cards;
+            return changeCards(db, [&] {
+                auto id = insertCreditCard(db, cardValues("", name, limit, balance, apr, minPayment, annualFee,
+                                                          dueDay, statementDay, annualFeeMonth, annualFeeDay));
+                if (!id) logf("AddCreditCard: {}", id.error());
+            });
         },
         noCards);
 }
@@ -70,16 +64,11 @@ Result<std::vector<CreditCard>> App::UpdateCreditCard(std::string id, std::strin
     if (auto refused = firstProblem({checkName(name), checkAmount("limit", limit), checkAmount("balance", balance), checkAmount("APR", apr), checkAmount("minimum payment", minPayment), checkAmount("annual fee", annualFee)}); !refused) return fail(refused.error());
     return withChange(
         [&](Connection& db) {
-            const CreditCard before = findCard(readCreditCards(db), id);
-            auto updated = updateCreditCard(db, cardValues(id, name, limit, balance, apr, minPayment, annualFee,
-                                                           dueDay, statementDay, annualFeeMonth, annualFeeDay));
-            if (!updated) {
-                logf("UpdateCreditCard: {}", updated.error());
-                return readCreditCards(db);
-            }
-            auto cards = readCreditCards(db);
-            syncCardOnPlan(db, before, findCard(cards, id));
-            return cards;
+            return changeCards(db, [&] {
+                auto updated = updateCreditCard(db, cardValues(id, name, limit, balance, apr, minPayment, annualFee,
+                                                               dueDay, statementDay, annualFeeMonth, annualFeeDay));
+                if (!updated) logf("UpdateCreditCard: {}", updated.error());
+            });
         },
         noCards);
 }
@@ -87,10 +76,11 @@ Result<std::vector<CreditCard>> App::UpdateCreditCard(std::string id, std::strin
 Result<std::vector<CreditCard>> App::ToggleCreditCardActive(std::string id) {
     return withChange(
         [&](Connection& db) {
-            if (auto toggled = toggleCreditCardActive(db, id); !toggled) {
-                logf("ToggleCreditCardActive: {}", toggled.error());
-            }
-            return readCreditCards(db);
+            return changeCards(db, [&] {
+                if (auto toggled = toggleCreditCardActive(db, id); !toggled) {
+                    logf("ToggleCreditCardActive: {}", toggled.error());
+                }
+            });
         },
         noCards);
 }
@@ -98,8 +88,9 @@ Result<std::vector<CreditCard>> App::ToggleCreditCardActive(std::string id) {
 Result<std::vector<CreditCard>> App::DeleteCreditCard(std::string id) {
     return withChange(
         [&](Connection& db) {
-            if (auto deleted = deleteCreditCard(db, id); !deleted) logf("DeleteCreditCard: {}", deleted.error());
-            return readCreditCards(db);
+            return changeCards(db, [&] {
+                if (auto deleted = deleteCreditCard(db, id); !deleted) logf("DeleteCreditCard: {}", deleted.error());
+            });
         },
         noCards);
 }

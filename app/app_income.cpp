@@ -1,8 +1,10 @@
-// App's income operations. Each change answers with the fresh list; a failure
+// App's income operations. Each change carries what it did into the stored
+// plan in the same transaction and answers with the fresh list; a failure
 // is logged and answered with the list as it now stands. Without an open
 // database every operation answers an empty list and changes nothing.
 #include "app/app.hpp"
 #include "app/input_limits.hpp"
+#include "app/record_plan_sync.hpp"
 #include "records/income.hpp"
 #include "util/log.hpp"
 
@@ -11,11 +13,13 @@ namespace {
 
 std::vector<Income> noIncome() { return {}; }
 
-// Runs one change, logs its failure under the operation's name, then reads the list.
+// Runs one change, logs its failure under the operation's name, carries it
+// into the plan, then answers the list.
 template <class Change>
 std::vector<Income> changeIncome(Connection& db, const char* operation, Change&& change) {
-    if (auto changed = change(); !changed) logf("{}: {}", operation, changed.error());
-    return readIncome(db);
+    return changeRecordsInPlan(db, [](Connection& c) { return readIncome(c); }, [&] {
+        if (auto changed = change(); !changed) logf("{}: {}", operation, changed.error());
+    });
 }
 
 }  // namespace

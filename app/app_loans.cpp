@@ -1,11 +1,11 @@
-// App's loan operations. Adding or updating a loan carries its new payment
-// into the stored plan; marking a payment made, pausing and deleting leave
-// the plan alone until it is regenerated. Each operation answers with the
+// App's loan operations. Adding, updating, pausing, resuming and deleting a
+// loan carry its payments into the stored plan in the same transaction;
+// marking a payment made leaves the plan alone (the user ticks it there). Each operation answers with the
 // fresh list; a failure is logged and answered with the list as it now
 // stands. Without an open database every operation answers an empty list.
 #include "app/app.hpp"
 #include "app/input_limits.hpp"
-#include "plan/debt_sync.hpp"
+#include "app/record_plan_sync.hpp"
 #include "records/loans.hpp"
 #include "records/payments.hpp"
 #include "util/log.hpp"
@@ -15,12 +15,10 @@ namespace {
 
 std::vector<Loan> noLoans() { return {}; }
 
-// The loan with this id, or an all-empty loan when there is none.
-Loan findLoan(const std::vector<Loan>& loans, const std::string& id) {
-    for (const auto& loan : loans) {
-        if (loan.id == id) return loan;
-    }
-    return Loan{};
+// Runs the change and carries what it did to the loans into the plan.
+template <class Change>
+std::vector<Loan> changeLoans(Connection& db, Change&& change) {
+    return changeRecordsInPlan(db, [](Connection& c) { return readLoans(c); }, std::forward<Change>(change));
 }
 
 Loan loanValues(std::string id, std::string name, std::string loanType, double balance, double apr,
@@ -53,15 +51,12 @@ Result<std::vector<Loan>> App::AddLoan(std::string name, std::string loanType, d
     if (auto refused = firstProblem({checkName(name), checkAmount("balance", balance), checkAmount("APR", apr), checkAmount("minimum payment", minPayment), checkAmount("payment amount", paymentAmount)}); !refused) return fail(refused.error());
     return withChange(
         [&](Connection& db) {
-            auto id = insertLoan(db, loanValues("", name, loanType, balance, apr, minPayment, dueDay,
-                                                totalInstallments, installmentsPaid, paymentAmount, paymentFrequency));
-            if (!id) {
-                logf("AddLoan: {}", id.error());
-                return readLoans(db);
-            }
-            auto loans = readLoans(db);
-            syncDebtOnPlan(db, 0, loanPayment(findLoan(loans, *id)));
-            return loans;
+            return changeLoans(db, [&] {
+                auto id = insertLoan(db, loanValues("", name, loanType, balance, apr, minPayment, dueDay,
+                                                    totalInstallments, installmentsPaid, paymentAmount,
+                                                    paymentFrequency));
+                if (!id) logf("AddLoan: {}", id.error());
+            });
         },
         noLoans);
 }
@@ -72,17 +67,12 @@ Result<std::vector<Loan>> App::UpdateLoan(std::string id, std::string name, std:
     if (auto refused = firstProblem({checkName(name), checkAmount("balance", balance), checkAmount("APR", apr), checkAmount("minimum payment", minPayment), checkAmount("payment amount", paymentAmount)}); !refused) return fail(refused.error());
     return withChange(
         [&](Connection& db) {
-            const double oldAmount = loanPayment(findLoan(readLoans(db), id)).amount;
-            auto updated = updateLoan(db, loanValues(id, name, loanType, balance, apr, minPayment, dueDay,
-                                                     totalInstallments, installmentsPaid, paymentAmount,
-                                                     paymentFrequency));
-            if (!updated) {
-                logf("UpdateLoan: {}", updated.error());
-                return readLoans(db);
-            }
-            auto loans = readLoans(db);
-            syncDebtOnPlan(db, oldAmount, loanPayment(findLoan(loans, id)));
-            return loans;
+            return changeLoans(db, [&] {
+                auto updated = updateLoan(db, loanValues(id, name, loanType, balance, apr, minPayment, dueDay,
+                                                         totalInstallments, installmentsPaid, paymentAmount,
+                                                         paymentFrequency));
+                if (!updated) logf("UpdateLoan: {}", updated.error());
+            });
         },
         noLoans);
 }
@@ -99,8 +89,9 @@ Result<std::vector<Loan>> App::MarkInstallmentPaid(std::string id) {
 Result<std::vector<Loan>> App::ToggleLoanActive(std::string id) {
     return withChange(
         [&](Connection& db) {
-            if (auto toggled = toggleLoanActive(db, id); !toggled) logf("ToggleLoanActive: {}", toggled.error());
-            return readLoans(db);
+            return changeLoans(db, [&] {
+                if (auto toggled = toggleLoanActive(db, id); !toggled) logf("ToggleLoanActive: {}", toggled.error());
+            });
         },
         noLoans);
 }
@@ -108,8 +99,9 @@ Result<std::vector<Loan>> App::ToggleLoanActive(std::string id) {
 Result<std::vector<Loan>> App::DeleteLoan(std::string id) {
     return withChange(
         [&](Connection& db) {
-            if (auto deleted = deleteLoan(db, id); !deleted) logf("DeleteLoan: {}", deleted.error());
-            return readLoans(db);
+            return changeLoans(db, [&] {
+                if (auto deleted = deleteLoan(db, id); !deleted) logf("DeleteLoan: {}", deleted.error());
+            });
         },
         noLoans);
 }

@@ -35,6 +35,10 @@ Result<PlanData> App::ArchivePeriod(int periodIdx) {
     return withChange([&](Connection& db) { return archivePeriod(db, periodIdx); }, noPlan);
 }
 
+Result<PlanData> App::ArchiveEndedPeriods() {
+    return withChange([](Connection& db) { return archiveEndedPeriods(db, Clock::now()); }, noPlan);
+}
+
 Result<PlanData> App::DeletePeriod(int periodIdx) {
     return withChange([&](Connection& db) { return deletePeriod(db, periodIdx); }, noPlan);
 }

@@ -59,6 +59,7 @@ const Bridge<App>& App::bridge() {
         FENROW_BIND(RegeneratePlan);
         FENROW_BIND(ExtendPlan);
         FENROW_BIND(ArchivePeriod);
+        FENROW_BIND(ArchiveEndedPeriods);
         FENROW_BIND(DeletePeriod);
         // Expenses and tags
         FENROW_BIND(GetExpenses);
@@ -68,6 +69,8 @@ const Bridge<App>& App::bridge() {
         FENROW_BIND(SetDueDay);
         FENROW_BIND(ToggleExpenseActive);
         FENROW_BIND(DeleteExpense);
+        FENROW_BIND(GetExampleExpenseIDs);
+        FENROW_BIND(RemoveExampleExpenses);
         FENROW_BIND(GetTags);
         FENROW_BIND(AddTag);
         FENROW_BIND(UpdateTag);

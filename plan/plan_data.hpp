@@ -45,8 +45,10 @@ struct WeekData {
     bool modified = false;
     std::vector<PlanItem> expenses;  // expenses and separators
     std::vector<PlanItem> income;
+    std::string start;  // first day, YYYY-MM-DD
+    std::string end;    // the day after the last, YYYY-MM-DD
 };
-FENROW_JSON_RECORD(WeekData, weekNum, periodIdx, label, modified, expenses, income)
+FENROW_JSON_RECORD(WeekData, weekNum, periodIdx, label, modified, expenses, income, start, end)
 
 struct PlanData {
     std::string id;

@@ -32,7 +32,8 @@ VisibleWeeks visibleWeeks(const std::vector<StoredPeriod>& periods) {
     for (std::size_t i = 0; i < periods.size(); ++i) {
         if (periods[i].hidden()) continue;
         visible.weeks.push_back(WeekData{static_cast<int>(visible.weeks.size()) + 1, static_cast<int>(i),
-                                         periods[i].label, periods[i].modified, {}, {}});
+                                         periods[i].label, periods[i].modified, {}, {}, periods[i].start,
+                                         periods[i].end});
     }
     visible.weekOfPeriod.assign(periods.size(), -1);
     visible.dates.resize(periods.size());
@@ -101,12 +102,14 @@ struct ListedRow {
     std::optional<Date> expenseKey;  // none for separators
 };
 
-Result<std::vector<ListedRow>> readExpenseList(Connection& db, const std::string& planId, int periodIdx,
-                                               Date periodStart) {
-    auto query = db.prepare(
-        "SELECT id, kind, recurrence, due_day, due_month, COALESCE(due_date, '') FROM plan_items"
-        " WHERE plan_id = ? AND week = ? AND kind IN ('expense', 'separator')"
-        " ORDER BY sort_order, amount DESC, rowid");
+Result<std::vector<ListedRow>> readItemList(Connection& db, const std::string& planId, int periodIdx,
+                                            Date periodStart, bool incomeList) {
+    auto query = db.prepare(incomeList ? "SELECT id, kind, recurrence, due_day, due_month, COALESCE(due_date, '') FROM plan_items"
+                                         " WHERE plan_id = ? AND week = ? AND kind = 'income'"
+                                         " ORDER BY sort_order, amount DESC, rowid"
+                                       : "SELECT id, kind, recurrence, due_day, due_month, COALESCE(due_date, '') FROM plan_items"
+                                         " WHERE plan_id = ? AND week = ? AND kind IN ('expense', 'separator')"
+                                         " ORDER BY sort_order, amount DESC, rowid");
     if (!query) return fail(query.error());
     query->bindAll(planId, periodIdx);
     std::vector<ListedRow> rows;
@@ -115,7 +118,7 @@ Result<std::vector<ListedRow>> readExpenseList(Connection& db, const std::string
         if (!row) return fail(row.error());
         if (!*row) return rows;
         ListedRow listed{query->text(0), std::nullopt};
-        if (query->text(1) == "expense") {
+        if (query->text(1) != "separator") {
             listed.expenseKey = parseDate(query->text(5));
             if (!listed.expenseKey) {
                 listed.expenseKey = effectiveSortKey(periodStart, query->text(2), static_cast<int>(query->integer(3)),
@@ -209,9 +212,19 @@ Result<void> insertPlanRowTx(Connection& db, const std::string& planId, const st
 
     const PlanItem item{newUuid(), "expense", periodIdx, refId, name, recurrence, dueDay, dueMonth, 0, amount,
                         false, false, {}, dueOn ? formatDate(*dueOn) : std::string(), false};
-    auto rows = readExpenseList(db, planId, periodIdx, *start);
+    auto rows = readItemList(db, planId, periodIdx, *start, false);
     if (!rows) return fail(rows.error());
     return insertIntoExpenseList(db, planId, *rows, item, *start);
+}
+
+Result<void> insertPlanItemTx(Connection& db, const std::string& planId, const std::vector<StoredPeriod>& periods,
+                              PlanItem item) {
+    if (item.week < 0 || item.week >= static_cast<int>(periods.size())) return {};
+    const auto start = parseDate(periods[static_cast<std::size_t>(item.week)].start);
+    if (!start) return fail(fmt::format("period {} has no valid start", item.week));
+    auto rows = readItemList(db, planId, item.week, *start, item.kind == "income");
+    if (!rows) return fail(rows.error());
+    return insertIntoExpenseList(db, planId, *rows, std::move(item), *start);
 }
 
 void insertPlanRow(Connection& db, const std::string& planId, const std::vector<StoredPeriod>& periods,

@@ -58,4 +58,10 @@ Result<void> insertPlanRowTx(Connection& db, const std::string& planId, const st
                              const std::string& recurrence, int dueDay, int dueMonth,
                              std::optional<Date> dueOn = std::nullopt);
 
+// Inserts the item (kind "expense" or "income", its id, marks and schedule as
+// given) into its period's list before the first item of that list due
+// later than itself, renumbering the list around it. Failures are handed back.
+Result<void> insertPlanItemTx(Connection& db, const std::string& planId, const std::vector<StoredPeriod>& periods,
+                              PlanItem item);
+
 }  // namespace fenrow

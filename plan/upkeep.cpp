@@ -8,6 +8,7 @@
 
 #include "plan/calendar.hpp"
 #include "plan/generate.hpp"
+#include "plan/placement.hpp"
 #include "plan/plan_changes.hpp"
 #include "plan/plan_store.hpp"
 #include "plan/sources.hpp"
@@ -134,6 +135,30 @@ PlanData archivePeriod(Connection& db, int periodIdx) {
                                     periodIdx));
         if (!enabled) return enabled;
         return logFailure(operation, storePeriods(db, plan.id, plan.periods));
+    });
+    return currentPlan(db);
+}
+
+PlanData archiveEndedPeriods(Connection& db, Clock::time_point now) {
+    constexpr std::string_view operation = "ArchiveEndedPeriods";
+    runInTransaction(db, operation, [&]() -> Result<void> {
+        auto stored = logFailure(operation, readStoredPlan(db));
+        if (!stored) return fail(stored.error());
+        if (!*stored) return {};
+        StoredPlan& plan = **stored;
+        const std::set<int> open = openPeriods(plan.periods, now);
+        bool changed = false;
+        for (std::size_t i = 0; i < plan.periods.size(); ++i) {
+            StoredPeriod& period = plan.periods[i];
+            if (period.hidden() || open.count(static_cast<int>(i))) continue;
+            period.archived = true;
+            period.modified = false;
+            changed = true;
+            auto enabled = logFailure(operation, runStatement(db, "UPDATE plan_items SET disabled = 0 WHERE plan_id = ?"
+                                                                  " AND week = ?", plan.id, static_cast<int>(i)));
+            if (!enabled) return enabled;
+        }
+        return changed ? logFailure(operation, storePeriods(db, plan.id, plan.periods)) : Result<void>();
     });
     return currentPlan(db);
 }

@@ -37,6 +37,10 @@ PlanData extendPlan(Connection& db, int count, Clock::time_point now);
 // marks and the period's modified flag.
 PlanData archivePeriod(Connection& db, int periodIdx);
 
+// archivePeriod for every shown period that ended on or before the local date
+// of now, all in one transaction.
+PlanData archiveEndedPeriods(Connection& db, Clock::time_point now);
+
 // Hides the period and deletes its items; deleted periods at the end of the
 // list are then dropped from it altogether.
 PlanData deletePeriod(Connection& db, int periodIdx);

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "records/statements.hpp"
+#include "store/sample_expenses.hpp"
 #include "util/uuid.hpp"
 
 namespace fenrow {
@@ -101,6 +102,21 @@ std::vector<Tag> readTags(Connection& db) {
                              tag.color = row.text("color");
                              return tag;
                          });
+}
+
+std::vector<std::string> exampleExpenseIds(const std::vector<Expense>& expenses) {
+    std::vector<std::string> ids;
+    for (const Expense& expense : expenses) {
+        const bool asCreated = expense.active && expense.tagIDs.empty() && expense.dueMonth == 0;
+        for (const SampleExpense& sample : kSampleExpenses) {
+            if (asCreated && expense.name == sample.name && expense.amount == sample.amount &&
+                expense.recurrence == sample.recurrence && expense.dueDay == sample.dueDay) {
+                ids.push_back(expense.id);
+                break;
+            }
+        }
+    }
+    return ids;
 }
 
 Result<std::string> insertExpense(Connection& db, const std::string& name, double amount,

@@ -38,6 +38,10 @@ Result<void> toggleExpenseActive(Connection& db, const std::string& id);
 // Deletes the expense and its tag links together, or neither.
 Result<void> deleteExpense(Connection& db, const std::string& id);
 
+// The expenses that are still exactly one of the starter examples a new
+// database is seeded with: same name, amount and schedule, active, untagged.
+std::vector<std::string> exampleExpenseIds(const std::vector<Expense>& expenses);
+
 Result<void> insertTag(Connection& db, const std::string& name, const std::string& color);
 Result<void> updateTag(Connection& db, const std::string& id, const std::string& name, const std::string& color);
 

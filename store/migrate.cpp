@@ -9,29 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "store/sample_expenses.hpp"
 #include "store/schema.hpp"
 #include "util/uuid.hpp"
 
 namespace fenrow {
 namespace {
-
-struct SampleExpense {
-    const char* name;
-    double amount;
-    const char* recurrence;
-    int dueDay;
-};
-
-// The starter household a new database is seeded with.
-constexpr SampleExpense kSampleExpenses[] = {
-    {"Rent", 1200, "monthly", 1},       {"Groceries", 300, "monthly", 0},
-    {"Electricity", 95, "monthly", 15}, {"Phone Plan", 65, "monthly", 0},
-    {"Internet", 80, "monthly", 0},     {"Streaming", 18, "monthly", 0},
-    {"Car Insurance", 110, "monthly", 0}, {"Car Payment", 400, "monthly", 10},
-    {"Gym", 45, "monthly", 0},          {"Fuel", 150, "monthly", 0},
-    {"Weekly Spending", 100, "weekly", 1}, {"Health Insurance", 220, "monthly", 0},
-    {"Subscriptions", 35, "monthly", 0}, {"Domain / Hosting", 25, "monthly", 0},
-};
 
 Result<void> createSampleExpenses(Connection& db) {
     if (auto r = db.exec("DROP TABLE IF EXISTS expenses;"

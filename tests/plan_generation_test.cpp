@@ -109,8 +109,9 @@ TEST_F(PlanGeneration, ACountBelowOneMakesFourPeriodsNumberedInOrderWithStoredId
     };
     EXPECT_EQ(keys(json), (std::vector<std::string>{"id", "exists", "needsSettings", "periodType", "dateRange",
                                                     "startingBalance", "weeks"}));
+    // After them, the dates the page reads the plan from today with.
     EXPECT_EQ(keys(week), (std::vector<std::string>{"weekNum", "periodIdx", "label", "modified", "expenses",
-                                                    "income"}));
+                                                    "income", "start", "end"}));
     EXPECT_EQ(keys(week["expenses"][0]),
               (std::vector<std::string>{"id", "kind", "week", "refId", "name", "recurrence", "dueDay", "dueMonth",
                                         "sortOrder", "amount", "paid", "disabled", "dueDate", "dueOn", "late"}));

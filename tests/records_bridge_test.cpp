@@ -103,6 +103,8 @@ TEST(RecordsWithoutDatabase, EveryOperationAnswersAnEmptyList) {
         {"UpdateExpense", R"(["id", "Rent", 1200, "monthly", 1, 0, []])"},
         {"SetDueDay", R"(["id", 3])"},
         {"ToggleExpenseActive", R"(["id"])"},
+        {"GetExampleExpenseIDs", "[]"},
+        {"RemoveExampleExpenses", "[]"},
         {"DeleteExpense", R"(["id"])"},
         {"GetTags", "[]"},
         {"AddTag", R"(["Home", "#6366f1"])"},

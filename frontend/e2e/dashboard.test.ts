@@ -157,13 +157,14 @@ describe("without a plan", () => {
     expect(await expenseNames(FIRST)).toEqual(["Rent", "Fuel", "Groceries", "Car loan", "Groceries", "Electricity"]);
     expect(await textOf(page, `.plan-period[data-label="${FIRST}"] .plan-row >> nth=0`)).toContain("Rent: $1,450.00");
     expect(await summary(FIRST)).toEqual([
-      "Total Expenses $2,146.40", "Total Income $2,150.00", "Surplus $3.60", "Balance After $1,867.72",
+      "Total Expenses $2,146.40", "Total Income $2,150.00", "Surplus $3.60", "Balance After -$282.28",
     ]);
-    // 1,867.72 + 2,470 − 422.48
+    // From today, Dec 14: the bills of Dec 1–12 are unpaid and still to pay, the pay of Dec 1 is in the bank.
+    // −282.28 + 2,470 − 422.48
     expect(await summary(SECOND)).toEqual([
-      "Total Expenses $422.48", "Total Income $2,470.00", "Surplus $2,047.52", "Balance After $3,915.24",
+      "Total Expenses $422.48", "Total Income $2,470.00", "Surplus $2,047.52", "Balance After $1,765.24",
     ]);
-    expect(await textOf(page, "#dash-lowest")).toBe("Lowest balance $1,867.72 after Dec 1–14");
+    expect(await textOf(page, "#dash-lowest")).toBe("Lowest balance -$282.28 today (Rent) · back above zero on Dec 15");
     expect(await page.isVisible("#dash-extend-btn")).toBe(true);
     expect(await row(FIRST, "Rent").locator(".tag-chip").textContent()).toBe("Home");
     expect(await axeViolations(page, "#page-dashboard")).toEqual([]);
@@ -196,7 +197,7 @@ describe("ticking and switching off", () => {
   it("switches an item off: struck through, out of the totals, and the period shows Modified", async () => {
     await row(FIRST, "Electricity").locator(".plan-disable").click();
     await expect.poll(() => summary(FIRST)).toEqual([
-      "Total Expenses $2,050.00", "Total Income $2,150.00", "Surplus $100.00", "Balance After $1,964.12",
+      "Total Expenses $2,050.00", "Total Income $2,150.00", "Surplus $100.00", "Balance After $1,319.12",
     ]);
     expect(await row(FIRST, "Electricity").getAttribute("class")).toContain("is-disabled");
     expect(await row(FIRST, "Electricity").locator(".plan-disable").getAttribute("title")).toBe("Re-enable");
@@ -237,10 +238,11 @@ describe("ticking and switching off", () => {
     const [checking] = (await server.call("GetBankAccounts")) as Array<{ id: string }>;
     await server.call("UpdateBankAccount", [checking.id, "Checking", -500]);
     await reloadDashboard();
-    expect(await summary(FIRST)).toContain("Balance After -$400.00");
+    // The two Groceries and the car loan are still unpaid: −500 − 140 − 140 − 265.
+    expect(await summary(FIRST)).toContain("Balance After -$1,045.00");
     expect(await period(FIRST).locator(".period-below-zero").textContent()).toBe("Below zero");
     expect(await period(SECOND).locator(".period-below-zero").count()).toBe(0);
-    expect(await textOf(page, "#dash-lowest")).toBe("Lowest balance -$400.00 after Dec 1–14");
+    expect(await textOf(page, "#dash-lowest")).toBe("Lowest balance -$1,045.00 today (Car loan) · back above zero on Dec 15");
     // Paid, switched-off and negative figures all keep their contrast.
     expect(await axeViolations(page, "#page-dashboard")).toEqual([]);
     await server.call("UpdateBankAccount", [checking.id, "Checking", 1864.12]);
@@ -485,7 +487,7 @@ describe("printing a period", () => {
     ]);
     expect(printed.lines).toEqual([
       "Available Balance (Bank Accounts) $1,864.12", "Total Expenses $2,146.40", "Total Income $2,150.00",
-      "Surplus $3.60", "Balance After $1,867.72",
+      "Surplus $3.60", "Balance After $1,167.72",
     ]);
   });
 });

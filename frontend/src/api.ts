@@ -75,6 +75,9 @@ export interface BackendOperations {
   SetExpenseAnchorDate(id: string, anchorDate: string): Expense[];
   ToggleExpenseActive(id: string): Expense[];
   DeleteExpense(id: string): Expense[];
+  /** The starter expenses still exactly as a new database made them. */
+  GetExampleExpenseIDs(): string[];
+  RemoveExampleExpenses(): Expense[];
 
   // Tags
   GetTags(): Tag[];
@@ -169,6 +172,7 @@ export interface BackendOperations {
   RegeneratePeriod(periodIdx: number): PlanData;
   ExtendPlan(count: number): PlanData;
   ArchivePeriod(periodIdx: number): PlanData;
+  ArchiveEndedPeriods(): PlanData;
   DeletePeriod(periodIdx: number): PlanData;
 }
 

@@ -281,6 +281,10 @@ export interface WeekData {
   /** Expenses and separators, in display order. */
   expenses: PlanItem[];
   income: PlanItem[];
+  /** First day, YYYY-MM-DD (absent from older hosts). */
+  start?: string;
+  /** The day after the last, YYYY-MM-DD. */
+  end?: string;
 }
 
 export interface PlanData {

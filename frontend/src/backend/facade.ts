@@ -67,6 +67,8 @@ export const api = {
     setAnchorDate: operation("SetExpenseAnchorDate"),
     toggleActive: operation("ToggleExpenseActive"),
     remove: operation("DeleteExpense"),
+    exampleIds: operation("GetExampleExpenseIDs"),
+    removeExamples: operation("RemoveExampleExpenses"),
   },
   income: {
     list: operation("GetIncome"),
@@ -157,6 +159,7 @@ export const api = {
     regeneratePeriod: operation("RegeneratePeriod"),
     extend: operation("ExtendPlan"),
     archivePeriod: operation("ArchivePeriod"),
+    archiveEnded: operation("ArchiveEndedPeriods"),
     deletePeriod: operation("DeletePeriod"),
   },
 };

@@ -192,6 +192,8 @@ export function createSampleBackend(): BackendOperations {
     SetExpenseAnchorDate: (id, anchorDate) => (update(home.expenses, id, { anchorDate }), copy(home.expenses)),
     ToggleExpenseActive: (id) => (toggle(home.expenses, id), copy(home.expenses)),
     DeleteExpense: (id) => copy((home.expenses = withoutId(home.expenses, id))),
+    GetExampleExpenseIDs: () => [],
+    RemoveExampleExpenses: () => copy(home.expenses),
 
     GetTags: () => copy(home.tags),
     AddTag: (name, color) => (home.tags.push({ id: newId(), name, color }), copy(home.tags)),
@@ -351,6 +353,7 @@ export function createSampleBackend(): BackendOperations {
     RegeneratePeriod: noPlan,
     ExtendPlan: noPlan,
     ArchivePeriod: noPlan,
+    ArchiveEndedPeriods: noPlan,
     DeletePeriod: noPlan,
   };
 }

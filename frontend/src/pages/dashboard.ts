@@ -5,6 +5,8 @@
 import { api, byId, hasBackend, onFindKey, type PageModule } from "../shell";
 import { orFallback, unreadDatabaseText, type DashboardStartup } from "../shell/startup";
 import { countChoices } from "./dashboard/count-choices";
+import { attachDueSoon } from "./dashboard/due-soon";
+import { attachEndedPeriods } from "./dashboard/ended-periods";
 import { hasLegacyMarks, LEGACY_KEYS, parseLegacyMarks } from "./dashboard/legacy-marks";
 import { attachMoves } from "./dashboard/moves";
 import { attachPlanActions } from "./dashboard/plan-actions";
@@ -90,6 +92,8 @@ export const dashboardPage: DashboardStartup & PageModule = {
     attachMoves();
     attachPeriodMenu();
     attachSearch();
+    attachDueSoon();
+    attachEndedPeriods();
     onFindKey(openSearch);
   },
   show: loadDashboard,

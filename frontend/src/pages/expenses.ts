@@ -21,6 +21,7 @@ import {
 } from "../records";
 import { api, byId, formatMoney, monthlyEquivalent, onTableSortChange, renderRecordTable, sortRecords, state, type PageModule } from "../shell";
 import type { Expense } from "../types";
+import { attachExampleExpenses, isExampleExpense, refreshExampleExpenses } from "./example-expenses";
 import { attachExpenseDialog, openExpenseDialog } from "./expense-dialog";
 import { attachTagDialog } from "./tags";
 import {
@@ -94,13 +95,22 @@ function shareCell(expense: Expense, income: number): HTMLTableCellElement {
   return cell("cell-share", wrapper);
 }
 
+const EXAMPLE_TOOLTIP = "One of the examples Fenrow starts with. Edit it to make it yours, or remove the examples from the dashboard.";
+
+/** The name, marked while the expense is still one of the starter examples. */
+function exampleNameCell(expense: Expense): HTMLTableCellElement {
+  const td = nameCell(expense.name);
+  if (isExampleExpense(expense.id)) td.append(" ", span("badge badge-example", "Example", EXAMPLE_TOOLTIP));
+  return td;
+}
+
 function buildRow(expense: Expense, income: number): HTMLTableRowElement {
   const row = document.createElement("tr");
   row.append(
     statusCell(expense.active, expense.name, () =>
       applyRecordChange("expenses", "ToggleExpenseActive", () => api.expenses.toggleActive(expense.id)),
     ),
-    nameCell(expense.name),
+    exampleNameCell(expense),
     tagsCell(expense),
     frequencyCell(expense.recurrence),
     dueCell(expense, (day) => applyRecordChange("expenses", "SetDueDay", () => api.expenses.setDueDay(expense.id, day))),
@@ -162,6 +172,8 @@ export const expensesPage: PageModule = {
     byId("exp-btn-add").addEventListener("click", () => openExpenseDialog(null));
     byId("exp-btn-add-first").addEventListener("click", () => openExpenseDialog(null));
     onTableSortChange("exp", drawTable);
+    attachExampleExpenses();
+    void refreshExampleExpenses();
   },
   // Days until due and the share of income depend on today and on the other lists: draw afresh on every visit.
   show: redraw,

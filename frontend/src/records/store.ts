@@ -2,8 +2,9 @@
 // them changes. Every mutating backend operation answers with the fresh full
 // list of its kind; storing it here replaces the page's copy and redraws the
 // pages that show it or compute from it.
-import { currentPage, failureReason, keepingRowFocus, pageModule, showNotice, state, type PageName } from "../shell";
-import type { BankAccount, CreditCard, Expense, Income, Loan, Tag } from "../types";
+import { api, currentPage, failureReason, hasBackend, keepingRowFocus, pageModule, showNotice, showStatus, state, type PageName } from "../shell";
+import type { BankAccount, CreditCard, Expense, Income, Loan, PlanData, Tag } from "../types";
+import { planChangeNote } from "./plan-follow";
 
 export interface RecordLists {
   expenses: Expense[];
@@ -69,6 +70,25 @@ function failedActionNotice(label: string, reason: string): string {
   return `Couldn't save: ${reason}`;
 }
 
+/** The records whose changes the backend carries into the plan's periods still ahead. */
+const PLAN_KINDS: ReadonlySet<RecordKind> = new Set(["expenses", "income", "cards", "loans"]);
+
+async function planNow(): Promise<PlanData | null> {
+  try {
+    return await api.plan.current();
+  } catch (error) {
+    console.warn("GetCurrentPlan:", error);
+    return null;
+  }
+}
+
+/** Says what a record change did to the plan, naming the record from the lists before and after. */
+function notePlanChange<K extends RecordKind>(kind: K, before: PlanData | null, after: PlanData | null, oldList: RecordLists[K]): void {
+  const records = [...(state as RecordLists)[kind], ...oldList] as Array<{ id: string; name: string }>;
+  const note = planChangeNote(before, after, (refId) => records.find((record) => record.id === refId)?.name ?? "");
+  if (note) showStatus(note);
+}
+
 /**
  * Runs a backend operation that answers with a fresh list, stores the list
  * and redraws. Returns false when the call itself failed (the bridge
@@ -83,6 +103,9 @@ export async function applyRecordChange<K extends RecordKind>(
   call: () => Promise<RecordLists[K]>,
   onFailure: (reason: string) => void = (reason) => showNotice(failedActionNotice(label, reason)),
 ): Promise<boolean> {
+  const followsPlan = PLAN_KINDS.has(kind) && hasBackend();
+  const planBefore = followsPlan ? await planNow() : null;
+  const oldList = (state as RecordLists)[kind];
   let list: RecordLists[K];
   try {
     list = await call();
@@ -93,5 +116,6 @@ export async function applyRecordChange<K extends RecordKind>(
     return false;
   }
   storeRecords(kind, list);
+  if (followsPlan && planBefore?.exists) notePlanChange(kind, planBefore, await planNow(), oldList);
   return true;
 }

@@ -21,7 +21,7 @@ export { cardMonthlyPayment, estimatedCardMinimum, loanLeftToPay, loanMonthlyPay
 export { confirmAction, confirmDelete, hideDialog, onEscape, showDialog, withLoadingOverlay } from "./dialogs";
 export { byId, maybeById, setIsolatedText } from "./dom";
 export { onFindKey } from "./global-events";
-export { failureReason, showNotice } from "./notice";
+export { failureReason, showNotice, showStatus } from "./notice";
 export { keepingRowFocus, noteRowSpot, returnToRowSpot } from "./focus-return";
 export {
   currencySymbol,

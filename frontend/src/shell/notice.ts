@@ -1,7 +1,8 @@
 // Telling the user that something they did was not done: a short notice at
 // the foot of the window for actions outside a dialog (a switch that flipped
 // back, a row that was not deleted), and the reason a backend call failed in
-// words a household understands.
+// words a household understands. A calmer line in the same place says what
+// a change did beyond its own page (a record change that reached the plan).
 
 import { setIsolatedText } from "./dom";
 
@@ -32,5 +33,26 @@ export function showNotice(text: string): void {
   clearTimeout(hideTimer);
   hideTimer = setTimeout(() => {
     if (notice) notice.hidden = true;
+  }, NOTICE_MS);
+}
+
+const STATUS_ID = "app-status";
+let statusTimer: ReturnType<typeof setTimeout> | undefined;
+
+/** Shows a line of news (read out politely by screen readers) for a few seconds. */
+export function showStatus(text: string): void {
+  let status = document.getElementById(STATUS_ID);
+  if (!status) {
+    status = document.createElement("div");
+    status.id = STATUS_ID;
+    status.className = "app-notice app-status";
+    status.setAttribute("role", "status");
+    document.body.append(status);
+  }
+  status.textContent = text;
+  status.hidden = false;
+  clearTimeout(statusTimer);
+  statusTimer = setTimeout(() => {
+    if (status) status.hidden = true;
   }, NOTICE_MS);
 }

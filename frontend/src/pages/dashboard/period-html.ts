@@ -7,6 +7,7 @@
 import { escapeHtml } from "../../logic/html";
 import { tagChipColors } from "../../records/tag-chip";
 import type { PlanItem, Tag } from "../../types";
+import { isOverdue } from "./forecast";
 import { netBadge, type PeriodFigures } from "./plan-figures";
 
 export interface PeriodContext {
@@ -14,7 +15,13 @@ export interface PeriodContext {
   formatMoney(amount: number): string;
   /** The tags to show under an item, by the item's record id; empty when tags are hidden. */
   tagsOf(refId: string): readonly Tag[];
+  /** YYYY-MM-DD: bills unpaid before it are overdue. */
+  today: string;
+  /** An ended period the user opened; the others are drawn folded. */
+  isExpanded(periodIdx: number): boolean;
 }
+
+const OVERDUE_BADGE = '<span class="plan-overdue">Overdue</span>';
 
 export const ROW_TOOLTIP = "Double-click to edit · Drag to reorder";
 const ENABLED_TOOLTIP = "Disable temporarily";
@@ -66,8 +73,9 @@ export function lateNote(item: PlanItem): string {
   return item.late && item.dueDate ? `Late: due ${item.dueDate}` : "";
 }
 
-function expenseRow(item: PlanItem, context: PeriodContext): string {
+function expenseRow(item: PlanItem, week: PeriodFigures["week"], context: PeriodContext): string {
   const name = escapeHtml(item.name);
+  const overdue = isOverdue(item, week, context.today);
   const chips = context.tagsOf(item.refId).map(tagChip).join("");
   const late = lateNote(item);
   const due = late
@@ -75,10 +83,10 @@ function expenseRow(item: PlanItem, context: PeriodContext): string {
     : item.dueDate
       ? `<span class="plan-due">${escapeHtml(item.dueDate)}</span>`
       : "";
-  const sub = due || chips ? `<div class="plan-row-sub">${due}${chips}</div>` : "";
-  const paidLabel = late ? `Paid: ${name} (late: due ${escapeHtml(item.dueDate)})` : `Paid: ${name}`;
+  const sub = due || chips || overdue ? `<div class="plan-row-sub">${overdue ? OVERDUE_BADGE : ""}${due}${chips}</div>` : "";
+  const paidLabel = (late ? `Paid: ${name} (late: due ${escapeHtml(item.dueDate)})` : `Paid: ${name}`) + (overdue ? " (overdue)" : "");
   return (
-    `<div class="${rowClasses("plan-row", item)}${late ? " is-late" : ""}" data-kind="expense" ${rowAttributes(item, "expense")}>` +
+    `<div class="${rowClasses("plan-row", item)}${late ? " is-late" : ""}${overdue ? " is-overdue" : ""}" data-kind="expense" ${rowAttributes(item, "expense")}>` +
     `<input type="checkbox" class="plan-paid"${item.paid ? " checked" : ""} aria-label="${paidLabel}">` +
     `<div class="plan-row-main"><div class="plan-row-line"><span class="plan-name"><bdi>${name}</bdi>:</span> ` +
     `<span class="plan-amount">${escapeHtml(context.formatMoney(item.amount))}</span>${onceBadge(item)}</div>${sub}</div>` +
@@ -105,25 +113,63 @@ function summaryLine(label: string, amount: string, className = ""): string {
   return `<div class="period-line${className}"><span>${label}</span><span class="period-figure">${amount}</span></div>`;
 }
 
+/** The "Done" badge and the button that opens or folds an ended period. */
+function endedHead(period: PeriodFigures, context: PeriodContext, expanded: boolean): { badges: string; toggle: string } {
+  const overdue = period.week.expenses.filter((item) => isOverdue(item, period.week, context.today)).length;
+  const badges =
+    '<span class="period-badge period-done">Done</span>' +
+    (overdue > 0 ? `<span class="period-badge period-overdue">${overdue} overdue</span>` : "");
+  const toggle = periodButton("toggle-ended", expanded ? "Hide this period's items" : "Show this period's items", expanded ? "Hide items" : "Show items", {
+    named: true,
+    extra: ` aria-expanded="${expanded}"`,
+  });
+  return { badges, toggle };
+}
+
+/** An ended period folded to its header and totals. */
+function foldedPeriodHtml(period: PeriodFigures, context: PeriodContext): string {
+  const money = (amount: number) => escapeHtml(context.formatMoney(amount));
+  const label = escapeHtml(period.week.label);
+  const net = netBadge(period.net);
+  const { badges, toggle } = endedHead(period, context, false);
+  const balance = context.showBalances ? summaryLine("Balance After", money(period.balanceAfter), " period-balance") : "";
+  return (
+    `<section class="plan-period is-ended is-folded" data-period="${period.periodIdx}" data-label="${label}" aria-label="${label}">` +
+    `<header class="period-head"><div class="period-title"><h3 class="period-label">${label}</h3>${badges}</div>` +
+    `<div class="period-actions">${toggle}</div></header>` +
+    `<div class="period-summary">` +
+    summaryLine("Total Expenses", money(period.expenses), " period-total") +
+    summaryLine("Total Income", money(period.income), " period-total") +
+    `<div class="period-net"><span class="net-badge net-${net.label.toLowerCase()}">${net.label}</span>` +
+    `<span class="period-figure">${money(net.amount)}</span></div>` +
+    balance +
+    `</div></section>`
+  );
+}
+
 /** The whole period as markup. */
 export function periodHtml(period: PeriodFigures, context: PeriodContext): string {
   const { week } = period;
+  if (period.ended && !context.isExpanded(period.periodIdx)) return foldedPeriodHtml(period, context);
   const money = (amount: number) => escapeHtml(context.formatMoney(amount));
   const label = escapeHtml(week.label);
-  const belowZero = context.showBalances && period.balanceAfter < 0;
+  const belowZero = period.belowZero;
+  const ended = period.ended ? endedHead(period, context, true) : { badges: "", toggle: "" };
   const badges =
+    ended.badges +
     (period.modified ? '<span class="period-badge period-modified">Modified</span>' : "") +
-    (belowZero ? '<span class="period-badge period-below-zero" title="The running balance falls below zero in this period">Below zero</span>' : "");
+    (belowZero ? '<span class="period-badge period-below-zero" title="The balance falls below zero on some day of this period">Below zero</span>' : "");
   const net = netBadge(period.net);
-  const expenses = week.expenses.map((item) => (item.kind === "separator" ? separatorRow(item) : expenseRow(item, context))).join("");
+  const expenses = week.expenses.map((item) => (item.kind === "separator" ? separatorRow(item) : expenseRow(item, week, context))).join("");
   const income = week.income.map((item) => incomeRow(item, context)).join("");
   const balance = context.showBalances
     ? summaryLine("Balance After", money(period.balanceAfter), period.balanceAfter < 0 ? " period-balance is-negative" : " period-balance")
     : "";
   return (
-    `<section class="plan-period${belowZero ? " is-below-zero" : ""}" data-period="${period.periodIdx}" data-label="${label}" aria-label="${label}">` +
+    `<section class="plan-period${belowZero ? " is-below-zero" : ""}${period.ended ? " is-ended" : ""}" data-period="${period.periodIdx}" data-label="${label}" aria-label="${label}">` +
     `<header class="period-head"><div class="period-title"><h3 class="period-label">${label}</h3>${badges}</div>` +
     `<div class="period-actions">` +
+    ended.toggle +
     periodButton("add-expense", "Add one-time expense", `${ICONS.plus}Expense`, { named: true }) +
     periodButton("add-income", "Add one-time income", `${ICONS.plus}Income`, { named: true }) +
     periodButton("add-separator", "Add a separator line to organize this period", `${ICONS.separator}Separator`, { named: true }) +

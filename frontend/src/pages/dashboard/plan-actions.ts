@@ -4,6 +4,7 @@
 // generating the plan and adding periods at the end.
 import { api, byId, confirmAction, hasBackend, navigateTo, withLoadingOverlay } from "../../shell";
 import { chosenCount } from "./count-choices";
+import { toggleEnded } from "./ended-periods";
 import { editRow, openOneTimeForm } from "./item-editors";
 import { moveByKey } from "./moves";
 import { openPeriodMenu } from "./period-menu";
@@ -84,6 +85,10 @@ function runPeriodAction(button: HTMLElement): void {
       return openPeriodMenu(button, periodIdx, periodLabel(section));
     case "print":
       return printPeriod(periodIdx);
+    case "toggle-ended":
+      toggleEnded(periodIdx);
+      if (dashboard.plan) showPlan(dashboard.plan);
+      return;
   }
 }
 

@@ -1,6 +1,7 @@
 // The plan's figures: which periods are drawn, totals that leave out
 // switched-off items and separators, Surplus/Short, and the running balance
-// with its lowest point, all to the cent.
+// with its lowest point, all to the cent. The forecast's own rules are in
+// forecast.test.ts.
 import { describe, expect, it } from "vitest";
 import type { PlanData, PlanItem, WeekData } from "../../types";
 import { netBadge, planFigures, visibleWeeks } from "./plan-figures";
@@ -61,9 +62,15 @@ describe("totals and the running balance", () => {
     expect(netBadge(period.net)).toEqual({ label: "Surplus", amount: 0 });
   });
 
-  it("finds the lowest running balance, and shows no balances without a bank balance", () => {
-    const weeks = [week(0, [expense(500)]), week(1, [expense(700)]), week(2, [], [income(2000)])];
-    expect(planFigures(plan(1000, weeks)).lowest).toEqual({ balance: -200, label: "P1", periodIdx: 1 });
+  it("finds the lowest balance day by day from today, and shows no balances without a bank balance", () => {
+    const weeks = [
+      week(0, [expense(500, { dueOn: "2026-12-20" })]),
+      week(1, [expense(700, { name: "Rent", dueOn: "2026-12-27" })]),
+      week(2, [], [income(2000, { dueOn: "2027-01-03" })]),
+    ];
+    const figures = planFigures(plan(1000, weeks), "2026-12-17");
+    expect(figures.lowest).toEqual({ balance: -200, day: "2026-12-27", name: "Rent", backAboveZero: "2027-01-03" });
+    expect(figures.periods.map((period) => period.belowZero)).toEqual([false, true, false]);
     const noBank = planFigures(plan(0, weeks));
     expect(noBank.showBalances).toBe(false);
     expect(noBank.lowest).toBeNull();

@@ -60,7 +60,8 @@ describe("the printed document", () => {
     expect(html).toContain("Available Balance (Bank Accounts)");
     expect(html).toMatch(/Total Expenses<\/span><span class="amt">\$150\.00/);
     expect(html).toContain("Short $130.00");
-    expect(html).toMatch(/line negative"><span>Balance After<\/span><span class="amt">\$-30\.00/);
+    // The ticked Rent has already left the bank balance: only the pay is still to come.
+    expect(html).toMatch(/line"><span>Balance After<\/span><span class="amt">\$120\.00/);
   });
 
   it("says there are no expenses and leaves out income and balances that do not exist", () => {

@@ -1,12 +1,15 @@
 // Drawing the dashboard from the plan in memory: the welcome panel or the
 // generate form when there is no plan; otherwise the title, the lowest
-// balance, the balance bar, the statement alert, every visible period and
-// the extend control. A redraw rebuilds only the periods whose markup
+// balance, the balance bar, the statement alert, the bills due soon, the
+// ended periods' bar, every visible period and the extend control. A redraw rebuilds only the periods whose markup
 // changed and keeps the keyboard focus where it was, so ticking an item
 // neither flickers the page nor loses the user's place.
 import { byId, formatMoney, state } from "../../shell";
 import type { PlanItem, Tag } from "../../types";
 import { countChoices } from "./count-choices";
+import { drawDueSoon } from "./due-soon";
+import { drawEndedBar, isExpanded } from "./ended-periods";
+import { lowPointWords } from "./forecast";
 import { periodHtml, type PeriodContext } from "./period-html";
 import { planFigures, type PlanFigures } from "./plan-figures";
 import { dashboard } from "./plan-state";
@@ -57,12 +60,15 @@ export function drawDashboard(): void {
   drawBalanceBar(figures);
   drawLowestBalance(figures);
   drawStatementAlert();
+  drawDueSoon(figures.periods.map((period) => period.week), figures.today);
+  drawEndedBar(figures);
   drawPeriods(figures);
   refreshSearch();
 }
 
 function drawBalanceBar(figures: PlanFigures): void {
   byId("dash-balance-bar").hidden = !figures.showBalances;
+  byId("dash-balance-note").hidden = !figures.showBalances;
   byId("dash-balance-value").textContent = formatMoney(figures.startingBalance);
 }
 
@@ -75,7 +81,7 @@ function drawLowestBalance(figures: PlanFigures): void {
   line.replaceChildren(
     "Lowest balance ",
     Object.assign(document.createElement("strong"), { textContent: formatMoney(lowest.balance) }),
-    ` after ${lowest.label}`,
+    lowPointWords(lowest, figures.today),
   );
 }
 
@@ -107,7 +113,7 @@ function extendHtml(): string {
 
 function drawPeriods(figures: PlanFigures): void {
   drawnItems.clear();
-  const context: PeriodContext = { showBalances: figures.showBalances, formatMoney, tagsOf: tagLookup() };
+  const context: PeriodContext = { showBalances: figures.showBalances, formatMoney, tagsOf: tagLookup(), today: figures.today, isExpanded };
   const wanted: Array<{ key: string; html: string }> = [];
   for (const period of figures.periods) {
     for (const item of period.week.expenses) drawnItems.set(item.id, item);

@@ -2,6 +2,7 @@
 // (payday schedule, income, expenses), the prompt to set a payday schedule,
 // or the form that generates the plan.
 import { byId, navigateTo, state } from "../../shell";
+import { exampleExpenseCount, removeExampleExpenses } from "../example-expenses";
 import type { PlanData } from "../../types";
 import { countChoices } from "./count-choices";
 import { dashboard } from "./plan-state";
@@ -12,6 +13,9 @@ interface WelcomeStep {
   done: boolean;
   button: string;
   run(): void;
+  /** A sentence after the description and a second action, when the step has them. */
+  note?: string;
+  second?: { button: string; run(): void };
 }
 
 /** The income page's add button is pressed once the page has drawn. */
@@ -44,8 +48,19 @@ function welcomeSteps(scheduleSet: boolean, hasIncome: boolean): WelcomeStep[] {
       done: false,
       button: "Review Expenses",
       run: () => navigateTo("expenses"),
+      ...exampleNote(),
     },
   ];
+}
+
+/** While starter examples are left, the expenses step says so and offers to remove them. */
+function exampleNote(): Pick<WelcomeStep, "note" | "second"> {
+  const count = exampleExpenseCount();
+  if (count === 0) return {};
+  return {
+    note: `The ${count} ${count === 1 ? "expense" : "expenses"} listed now ${count === 1 ? "is an example" : "are examples"}: your plan counts them until you change or remove them.`,
+    second: { button: "Remove the example expenses", run: removeExampleExpenses },
+  };
 }
 
 function element<K extends keyof HTMLElementTagNameMap>(tag: K, className: string, text?: string): HTMLElementTagNameMap[K] {
@@ -63,12 +78,21 @@ function stepItem(step: WelcomeStep, number: number): HTMLLIElement {
   const title = element("h3", "welcome-step-title", step.title);
   if (step.done) title.append(element("span", "visually-hidden", " (done)"));
   text.append(title, element("p", "welcome-step-desc", step.description));
+  if (step.note) text.append(element("p", "welcome-step-desc welcome-step-note", step.note));
   item.append(marker, text);
   if (!step.done) {
+    const actions = element("div", "welcome-step-actions");
     const button = element("button", "btn btn-primary btn-sm welcome-step-btn", `${step.button} →`);
     button.type = "button";
     button.addEventListener("click", step.run);
-    item.append(button);
+    actions.append(button);
+    if (step.second) {
+      const second = element("button", "btn btn-secondary btn-sm welcome-step-btn", step.second.button);
+      second.type = "button";
+      second.addEventListener("click", step.second.run);
+      actions.append(second);
+    }
+    item.append(actions);
   }
   return item;
 }

@@ -1,0 +1,41 @@
+// The starter expenses a new database comes with: the page knows which are
+// still exactly as created (the backend tells), marks them as examples on
+// the expense page, and offers to remove them all at once from the welcome.
+import { applyRecordChange, onRecordsStored } from "../records";
+import { api, confirmAction, hasBackend, pageModule, state } from "../shell";
+
+let exampleIds = new Set<string>();
+
+export function isExampleExpense(id: string): boolean {
+  return exampleIds.has(id);
+}
+
+export function exampleExpenseCount(): number {
+  return state.expenses.filter((expense) => exampleIds.has(expense.id)).length;
+}
+
+/** Asks the backend which expenses are still examples and redraws what shows them. */
+export async function refreshExampleExpenses(): Promise<void> {
+  if (!hasBackend()) return;
+  try {
+    exampleIds = new Set(await api.expenses.exampleIds());
+  } catch (error) {
+    console.warn("GetExampleExpenseIDs:", error);
+    return;
+  }
+  pageModule("expenses")?.redraw?.();
+  pageModule("dashboard")?.redraw?.();
+}
+
+/** Asks, then removes every expense still as created, in one change. */
+export function removeExampleExpenses(): void {
+  const count = exampleExpenseCount();
+  confirmAction(`Remove the ${count} example ${count === 1 ? "expense" : "expenses"}? Expenses you added or changed stay.`, "Remove", () =>
+    applyRecordChange("expenses", "Delete example expenses", () => api.expenses.removeExamples()),
+  );
+}
+
+/** Keeps the marks current: every stored expense list may have added, edited or removed an example. */
+export function attachExampleExpenses(): void {
+  onRecordsStored("expenses", () => void refreshExampleExpenses());
+}
