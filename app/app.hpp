@@ -19,6 +19,7 @@
 #include "checks/check_register.hpp"
 #include "checks/check_settings.hpp"
 #include "negotiations/negotiation_types.hpp"
+#include "plan/item_dates.hpp"
 #include "plan/plan_data.hpp"
 #include "store/database.hpp"
 #include "records/records.hpp"
@@ -34,6 +35,13 @@ struct ClipboardImage {
     std::optional<std::string> data;  // Base64 bytes, or null when there is no image
 };
 void to_json(Json& json, const ClipboardImage& image);
+
+// A file handed to the page for the browser to download.
+struct DownloadFile {
+    std::string name;
+    std::string data;  // Base64 bytes
+};
+FENROW_JSON_RECORD(DownloadFile, name, data)
 
 class App {
 public:
@@ -175,11 +183,19 @@ public:
     std::vector<DatabaseInfo> ListDatabases();
     Result<void> SwitchDatabase(std::string path);
     Result<void> DeleteDatabase(std::string path);
-    std::string BackupDatabase();
+    Result<std::string> BackupDatabase();
     std::string SelectDatabase();
     std::string GetDBSize();
     Result<TransferPayload> PrepareTransfer();
     Result<DatabaseInfo> ImportTransfer(std::string data);
+
+    // Files in and out where the host has no file dialogs, and exports saved
+    // through them where it has (app/app_files.cpp).
+    std::string GetFileHandling();
+    Result<DownloadFile> DownloadBackup();
+    Result<DatabaseInfo> UploadDatabase(std::string fileName, std::string data);
+    Result<std::string> SaveExportFile(std::string fileName, std::string text);
+    std::vector<PlanItemDate> GetPlanItemDates();
 
     // Debt negotiations: collectors with their accounts (app/app_negotiations.cpp).
     // Each answers the whole refreshed tree; failures are only logged.

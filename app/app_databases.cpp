@@ -1,6 +1,7 @@
 // App's database catalogue and transfer operations: listing, switching,
-// deleting, backing up and picking database files, the open file's size, and
-// packing or receiving a database for another installation.
+// deleting, backing up (also as a download), picking or uploading database
+// files, the open file's size, and packing or receiving a database for
+// another installation.
 #include "app/app.hpp"
 #include "app/config_files.hpp"
 #include "app/version.hpp"
@@ -11,7 +12,9 @@
 #include "platform/host_name.hpp"
 #include "platform/shell.hpp"
 #include "store/schema.hpp"
+#include "util/base64.hpp"
 #include "util/log.hpp"
+#include "util/timestamp.hpp"
 
 namespace fenrow {
 namespace {
@@ -61,21 +64,23 @@ Result<void> App::DeleteDatabase(std::string path) {
     return deleteDatabaseFile(path, placesAround(slot_.get()));
 }
 
-std::string App::BackupDatabase() {
+// Empty only when the user cancelled (or no dialog can be shown); a copy that
+// could not be written is an error the page shows as such.
+Result<std::string> App::BackupDatabase() {
     auto db = slot_.get();
     Shell* shell = shell_.load();
-    if (!db || !shell) return "";
+    if (!db || !shell) return std::string();
     auto target = shell->saveFileDialog(databaseDialog("Back Up Database", "fenrow-backup.db"));
-    if (!target || target->empty()) return "";
+    if (!target || target->empty()) return std::string();
     // Renaming the copy over the open file would leave the program writing to a deleted file.
     if (samePath(*target, db->path()) || sameFile(*target, db->path())) {
         logf("BackupDatabase: {} is the database in use", *target);
-        return "";
+        return fail("that is the database in use; choose another file for the backup");
     }
     auto copied = db->use([&](Connection& connection) { return backupInto(connection, *target); });
     if (!copied) {
         logf("BackupDatabase: {}", copied.error());
-        return "";
+        return fail("the copy could not be written: " + copied.error());
     }
     return *target;
 }
@@ -98,6 +103,27 @@ Result<TransferPayload> App::PrepareTransfer() {
     if (!folder) return fail("snapshot database: " + folder.error());
     TransferSender sender{hostName().value_or(""), programVersion(), currentSchemaVersion()};
     return prepareTransfer(*db, sender, *folder, Clock::now());
+}
+
+// The same consistent snapshot as a backup through the save dialog, named
+// after the day it was taken.
+Result<DownloadFile> App::DownloadBackup() {
+    auto db = slot_.get();
+    if (!db) return fail("database is not open");
+    auto folder = privateSnapshotFolder();
+    if (!folder) return fail("the backup could not be made: " + folder.error());
+    auto bytes = db->use([&](Connection& connection) { return snapshotBytes(connection, *folder); });
+    if (!bytes) {
+        logf("DownloadBackup: {}", bytes.error());
+        return fail("the backup could not be made: " + bytes.error());
+    }
+    return DownloadFile{"fenrow-backup-" + formatDate(localDate(Clock::now())) + ".db", encodeBase64(*bytes)};
+}
+
+Result<DatabaseInfo> App::UploadDatabase(std::string fileName, std::string data) {
+    auto stored = storeUploadedDatabase(fileName, data, placesAround(slot_.get()));
+    if (!stored) logf("UploadDatabase: {}", stored.error());
+    return stored;
 }
 
 Result<DatabaseInfo> App::ImportTransfer(std::string data) {

@@ -10,9 +10,13 @@ namespace {
 // that holds for every other call; browser mode holds each request's body to
 // its call's limit. The signature image has no size limit of its own. An
 // entry's attachments are held to 20 MiB each, and a transfer package to a
-// 256 MiB database, compressed at best a little smaller; both arrive as base64.
+// 256 MiB database, compressed at best a little smaller, as is a database
+// file uploaded whole; all arrive as base64.
 constexpr std::size_t kImageArgumentLimit = 32 * 1024 * 1024;
 constexpr std::size_t kFileArgumentLimit = 384 * 1024 * 1024;
+// A spreadsheet or calendar of a household's records and plan; far above any
+// real one, but a file written from the page is held to something.
+constexpr std::size_t kExportArgumentLimit = 32 * 1024 * 1024;
 
 }  // namespace
 
@@ -111,6 +115,12 @@ const Bridge<App>& App::bridge() {
         FENROW_BIND(GetDBSize);
         FENROW_BIND(PrepareTransfer);
         bridge.bind("ImportTransfer", &App::ImportTransfer, kFileArgumentLimit);
+        // Files in and out
+        FENROW_BIND(GetFileHandling);
+        FENROW_BIND(DownloadBackup);
+        bridge.bind("UploadDatabase", &App::UploadDatabase, kFileArgumentLimit);
+        bridge.bind("SaveExportFile", &App::SaveExportFile, kExportArgumentLimit);
+        FENROW_BIND(GetPlanItemDates);
         // Debt negotiations
         FENROW_BIND(GetNegotiations);
         FENROW_BIND(SaveNegotiation);

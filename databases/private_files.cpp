@@ -94,6 +94,7 @@ void removeLeftovers(const std::string& folder, std::string_view prefix) {
 void tidyPrivateFiles(const std::string& appFolder) {
     keepFolderPrivate(appFolder);
     removeLeftovers(joinPath(appFolder, "received"), kPartialFilePrefix);
+    removeLeftovers(appFolder, kPartialFilePrefix);  // an upload cut off
     if (auto snapshots = privateSnapshotFolder()) removeLeftovers(*snapshots, kSnapshotFilePrefix);
 }
 

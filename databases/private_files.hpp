@@ -11,8 +11,9 @@
 
 namespace fenrow {
 
-// The hidden name an import writes under in the received folder, and the name
-// of a transfer snapshot, each followed by a unique part.
+// The hidden name an import writes under (in the received folder, or in the
+// application folder for an upload), and the name of a snapshot, each
+// followed by a unique part.
 inline constexpr std::string_view kPartialFilePrefix = ".incoming-";
 inline constexpr std::string_view kSnapshotFilePrefix = "fenrow-transfer-";
 
@@ -31,7 +32,8 @@ void keepFolderPrivate(const std::string& folder);
 void removeLeftovers(const std::string& folder, std::string_view prefix);
 
 // At start: the application folder made private, and the leftovers of cut-off
-// imports (in its received folder) and exports (in the snapshot folder) removed.
+// imports and uploads (in it and its received folder) and exports (in the
+// snapshot folder) removed.
 void tidyPrivateFiles(const std::string& appFolder);
 
 }  // namespace fenrow

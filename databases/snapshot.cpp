@@ -6,7 +6,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 
+#include "databases/private_files.hpp"
+#include "platform/folders.hpp"
+#include "store/database_lock.hpp"
 #include "util/uuid.hpp"
 
 namespace fenrow {
@@ -38,6 +43,20 @@ Result<void> backupInto(Connection& connection, const std::string& target) {
     }
     cleanup.keep();
     return {};
+}
+
+Result<std::string> snapshotBytes(Connection& connection, const std::string& snapshotFolder) {
+    std::string path = joinPath(snapshotFolder, std::string(kSnapshotFilePrefix) + newUuid() + ".db");
+    // Locked while it exists, so a Fenrow starting meanwhile leaves it alone.
+    auto lock = DatabaseLock::acquire(path);
+    if (!lock) return fail(lock.error());
+    RemoveOnExit cleanup(path);
+    if (auto copied = snapshotInto(connection, path); !copied) return fail(copied.error());
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return fail("open " + path + ": " + std::strerror(errno));
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) return fail("read " + path + ": " + std::strerror(errno));
+    return bytes;
 }
 
 }  // namespace fenrow

@@ -18,6 +18,10 @@ Result<void> snapshotInto(Connection& connection, const std::string& target);
 // is complete: the copy is made beside the target and renamed over it.
 Result<void> backupInto(Connection& connection, const std::string& target);
 
+// The bytes of a snapshot taken through a file in snapshotFolder (see
+// privateSnapshotFolder), removed whatever happens: what a backup file holds.
+Result<std::string> snapshotBytes(Connection& connection, const std::string& snapshotFolder);
+
 // Deletes a file (and its journal and WAL companions) when it goes out of scope.
 class RemoveOnExit {
 public:

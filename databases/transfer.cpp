@@ -10,6 +10,7 @@
 #include <cstring>
 #include <ctime>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include <fmt/format.h>
@@ -108,15 +109,13 @@ Result<PartialFile> createPartialFile(const std::string& folder) {
     return PartialFile{path, std::move(*lock)};
 }
 
-// Gives the whole file "{base}-{stamp}.db", or the first free
-// "{base}-{stamp}-{n}.db" from n = 2 on, and answers that path. A hard link
-// never replaces an existing file, and the name appears at once with every byte.
-Result<std::string> publishReceivedFile(const std::string& partial, const std::string& folder,
-                                        const std::string& base, const std::string& stamp) {
+// Gives the whole file the first name of nameFor(1), nameFor(2), … not yet
+// taken in folder, and answers that path. A hard link never replaces an
+// existing file, and the name appears at once with every byte.
+Result<std::string> publishIncomingFile(const std::string& partial, const std::string& folder,
+                                        const std::function<std::string(int)>& nameFor) {
     for (int counter = 1;; ++counter) {
-        std::string name = counter == 1 ? fmt::format("{}-{}.db", base, stamp)
-                                         : fmt::format("{}-{}-{}.db", base, stamp, counter);
-        std::string path = joinPath(folder, name);
+        std::string path = joinPath(folder, nameFor(counter));
         if (::link(partial.c_str(), path.c_str()) == 0) {
             ::unlink(partial.c_str());
             return path;
@@ -137,6 +136,81 @@ bool hasFenrowVersion(Connection& db) {
 
 // A received file has this long to be checked and stamped, whatever its schema asks for.
 constexpr std::chrono::milliseconds kStampTimeLimit{2000};
+
+// Reading every page of a large file takes a while; a hostile one must not
+// hold the caller longer than this.
+constexpr std::chrono::seconds kCheckTimeLimit{120};
+
+// The checks every database from outside passes before it is listed: SQLite
+// finds its structure whole and it is a Fenrow database. The error completes
+// a sentence whose subject the caller gives.
+Result<void> checkIncomingDatabase(const std::string& path) {
+    auto db = Connection::openUntrusted(path, false, kCheckTimeLimit);
+    if (!db) return fail("is damaged");
+    auto check = db->prepare("PRAGMA integrity_check(1)");
+    if (!check) return fail("is damaged");
+    auto row = check->step();
+    if (!row || !*row || check->text(0) != "ok") return fail("is damaged");
+    if (!hasFenrowVersion(*db)) return fail("does not contain a Fenrow database");
+    return {};
+}
+
+// How one database from outside arrives: the folder it joins, its listed
+// name on the n-th try, how its bytes are written, what its refusals are
+// about ("transfer", "the file") and how it is marked once checked.
+struct Intake {
+    std::string folder;
+    std::function<std::string(int)> nameFor;
+    std::function<Result<void>(const ByteSink&)> fill;
+    std::string subject;
+    std::function<Result<void>(const std::string&)> mark;
+};
+
+// Writes the database under a hidden name, checks, marks and describes it,
+// and only then gives it a name the list shows. Whatever fails, no file is left.
+Result<DatabaseInfo> takeIn(const Intake& intake, const CataloguePlaces& places) {
+    if (auto made = makeFolder(places.appFolder); !made) return fail(made.error());
+    if (auto made = makeFolder(intake.folder); !made) return fail(made.error());
+    auto created = createPartialFile(intake.folder);
+    if (!created) return fail(created.error());
+    RemoveOnExit removeUnlessDone(created->path);
+
+    OpenFile file(::open(created->path.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW));
+    if (file.fd() < 0) return fail("open " + created->path + ": " + std::strerror(errno));
+    Result<void> written;
+    auto filled = intake.fill([&](std::span<const std::uint8_t> piece) {
+        written = file.write(piece);
+        return written;
+    });
+    if (!written) return fail("write " + created->path + ": " + written.error());
+    if (!filled) return fail(filled.error());
+    if (auto closed = file.close(); !closed) return fail("write " + created->path + ": " + closed.error());
+
+    if (auto checked = checkIncomingDatabase(created->path); !checked) {
+        return fail(intake.subject + " " + checked.error());
+    }
+    if (intake.mark) {
+        if (auto marked = intake.mark(created->path); !marked) return fail(marked.error());
+    }
+    created->lock = DatabaseLock();  // so the description does not count it as open here
+    auto described = describeDatabase(created->path, places);
+    if (!described) return fail(described.error());
+
+    // Every check passed: only now does the file take a name the list shows.
+    auto published = publishIncomingFile(created->path, intake.folder, intake.nameFor);
+    if (!published) return fail(published.error());
+    removeUnlessDone.keep();  // its hidden name is gone
+    described->path = *published;
+    described->name = databaseDisplayName(*published);
+    return described;
+}
+
+// "notes" for "notes.db", "My Budget" for "/home/me/My Budget.sqlite".
+std::string_view withoutExtension(std::string_view fileName) {
+    if (auto slash = fileName.find_last_of("/\\"); slash != std::string_view::npos) fileName.remove_prefix(slash + 1);
+    if (auto dot = fileName.rfind('.'); dot != std::string_view::npos && dot > 0) fileName = fileName.substr(0, dot);
+    return fileName;
+}
 
 // Marks a received database with where and when it came from. The file is
 // untrusted: its triggers stay silent, so nothing it holds can undo or
@@ -236,38 +310,51 @@ Result<DatabaseInfo> importTransfer(std::string_view base64, const CataloguePlac
     auto checked = unpackTransfer(package, nullptr);
     if (!checked) return fail(checked.error());
 
-    std::string folder = joinPath(places.appFolder, "received");
-    if (auto made = makeFolder(places.appFolder); !made) return fail(made.error());
-    if (auto made = makeFolder(folder); !made) return fail(made.error());
     std::string base = safeFileBase(checked->header.source);
     if (base.empty()) base = "received";
-    auto created = createPartialFile(folder);
-    if (!created) return fail(created.error());
-    RemoveOnExit removeUnlessDone(created->path);
+    std::string stamp = importStamp(now);
+    Intake intake{
+        joinPath(places.appFolder, "received"),
+        [&](int counter) {
+            return counter == 1 ? fmt::format("{}-{}.db", base, stamp) : fmt::format("{}-{}-{}.db", base, stamp, counter);
+        },
+        [&](const ByteSink& sink) -> Result<void> {
+            auto unpacked = unpackTransfer(package, sink);
+            if (!unpacked) return fail(unpacked.error());
+            return {};
+        },
+        "transfer",
+        [&](const std::string& path) { return stampReceived(path, checked->header, now); },
+    };
+    auto described = takeIn(intake, places);
+    if (!described) return described;
+    logf("transfer: imported {} from {}", described->path, checked->header.source);
+    return described;
+}
 
-    OpenFile file(::open(created->path.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW));
-    if (file.fd() < 0) return fail("open " + created->path + ": " + std::strerror(errno));
-    Result<void> written;
-    auto unpacked = unpackTransfer(package, [&](std::span<const std::uint8_t> piece) {
-        written = file.write(piece);
-        return written;
-    });
-    if (!written) return fail("write " + created->path + ": " + written.error());
-    if (!unpacked) return fail(unpacked.error());
-    if (auto closed = file.close(); !closed) return fail("write " + created->path + ": " + closed.error());
+Result<DatabaseInfo> storeUploadedDatabase(std::string_view fileName, std::string_view base64,
+                                           const CataloguePlaces& places) {
+    auto decoded = decodeBase64(base64);
+    if (!decoded) return fail("the file could not be read");
+    if (decoded->size() > kMaxTransferDatabaseBytes) {
+        return fail(fmt::format("the file is larger than {} MiB", kMaxTransferDatabaseBytes / (1024 * 1024)));
+    }
+    if (!decoded->starts_with(std::string_view("SQLite format 3\0", 16))) return fail("the file is not a database");
 
-    if (auto stamped = stampReceived(created->path, checked->header, now); !stamped) return fail(stamped.error());
-    created->lock = DatabaseLock();  // so the description does not count it as open here
-    auto described = describeDatabase(created->path, places);
-    if (!described) return fail(described.error());
-
-    // Every check passed: only now does the file take a name the list shows.
-    auto published = publishReceivedFile(created->path, folder, base, importStamp(now));
-    if (!published) return fail(published.error());
-    removeUnlessDone.keep();  // its hidden name is gone
-    described->path = *published;
-    described->name = databaseDisplayName(*published);
-    logf("transfer: imported {} from {}", *published, checked->header.source);
+    std::string base = safeFileBase(withoutExtension(fileName));
+    if (base.empty()) base = "uploaded";
+    Intake intake{
+        places.appFolder,
+        [&](int counter) { return counter == 1 ? base + ".db" : fmt::format("{}-{}.db", base, counter); },
+        [&](const ByteSink& sink) {
+            return sink(std::span(reinterpret_cast<const std::uint8_t*>(decoded->data()), decoded->size()));
+        },
+        "the file",
+        nullptr,
+    };
+    auto described = takeIn(intake, places);
+    if (!described) return described;
+    logf("database: added {} from an upload", described->path);
     return described;
 }
 

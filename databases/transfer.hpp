@@ -41,6 +41,12 @@ Result<TransferPayload> prepareTransfer(Database& database, const TransferSender
 // describes it. A failure after writing removes the written file.
 Result<DatabaseInfo> importTransfer(std::string_view base64, const CataloguePlaces& places, Clock::time_point now);
 
+// Adds a database file the user brought (its name and its bytes in Base64) to
+// the application folder under its own name made safe, never replacing a
+// file, once it has passed every check a received database passes.
+Result<DatabaseInfo> storeUploadedDatabase(std::string_view fileName, std::string_view base64,
+                                           const CataloguePlaces& places);
+
 // A host name made fit for a file name: runs of characters other than
 // A-Z, a-z, 0-9, ".", "_" and "-" become one "-", "-" and "." are stripped
 // from both ends, at most 40 characters are kept.

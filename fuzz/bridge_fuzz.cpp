@@ -71,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (isLongPlan(operation, input.substr(newline + 1))) return 0;
     // The catalogue's file operations have their own fuzz target (transfer_fuzz).
     if (operation == "SwitchDatabase" || operation == "DeleteDatabase" || operation == "ImportTransfer" ||
-        operation == "PrepareTransfer") {
+        operation == "PrepareTransfer" || operation == "UploadDatabase" || operation == "DownloadBackup") {
         return 0;
     }
     (void)fuzzedApp().call(operation, input.substr(newline + 1));

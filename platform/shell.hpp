@@ -25,6 +25,9 @@ public:
     // A chosen path, or nothing when the user cancelled (or no dialog can be shown).
     virtual std::optional<std::string> openFileDialog(const FileDialogOptions& options) = 0;
     virtual std::optional<std::string> saveFileDialog(const FileDialogOptions& options) = 0;
+    // Whether files reach the user through the browser (downloads and
+    // uploads) rather than through this host's file dialogs.
+    virtual bool filesThroughBrowser() const { return false; }
     // Whether the page's size is this host's window size, worth restoring at the next start.
     // A browser tab's size says nothing about the native window.
     virtual bool hasNativeWindow() const { return true; }

@@ -266,7 +266,9 @@ TEST_F(Catalogue, BackupWritesACompleteCopyWhereTheUserChose) {
     writeFile(target, "an older file in the way");
     shell.answers = {target.string(), std::nullopt, defaultPath()};
 
-    EXPECT_EQ(app.BackupDatabase(), target.string());
+    auto written = app.BackupDatabase();
+    ASSERT_TRUE(written) << written.error();
+    EXPECT_EQ(*written, target.string());
     ASSERT_EQ(shell.asked.size(), 1u);
     EXPECT_EQ(shell.asked[0].title, "Back Up Database");
     EXPECT_EQ(shell.asked[0].proposedName, "fenrow-backup.db");
@@ -279,8 +281,9 @@ TEST_F(Catalogue, BackupWritesACompleteCopyWhereTheUserChose) {
     }
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(target.parent_path()), {}), 1);
 
-    EXPECT_EQ(app.BackupDatabase(), "");  // cancelled
-    EXPECT_EQ(app.BackupDatabase(), "");  // the open database itself is refused
+    EXPECT_EQ(*app.BackupDatabase(), "");  // cancelled
+    // The open database itself is refused, and said to be, never answered as cancelled.
+    EXPECT_EQ(app.BackupDatabase().error(), "that is the database in use; choose another file for the backup");
     EXPECT_EQ(app.GetBankAccounts()->size(), 1u);
 }
 

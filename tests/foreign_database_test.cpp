@@ -208,7 +208,7 @@ TEST_F(ForeignDatabase, TheOpenDatabaseIsKnownAsOneFileThroughALinkedConfigurati
               "this database cannot be deleted from here");
     EXPECT_TRUE(std::filesystem::exists(other));
     shell.target = sameFileLinked;  // a backup over the open file would leave it writing to a deleted one
-    EXPECT_EQ(app.BackupDatabase(), "");
+    EXPECT_EQ(app.BackupDatabase().error(), "that is the database in use; choose another file for the backup");
     EXPECT_TRUE(app.SwitchDatabase(sameFileLinked));  // already in use: nothing changes
     EXPECT_EQ(app.GetDBPath(), other);
     EXPECT_TRUE(app.GetExpenses()->empty());
@@ -333,7 +333,9 @@ TEST_F(ForeignDatabase, EveryFileFenrowWritesIsReadableByItsUserAlone) {
     auto received = app.ImportTransfer(prepared->data);
     ASSERT_TRUE(received) << received.error();
     shell.target = (root / "backup.db").string();
-    ASSERT_EQ(app.BackupDatabase(), shell.target);
+    auto backedUp = app.BackupDatabase();
+    ASSERT_TRUE(backedUp) << backedUp.error();
+    ASSERT_EQ(*backedUp, shell.target);
 
     for (const char* name : {"config.json", "window.json", "signature.png"}) {
         EXPECT_EQ(modeOf(fenrowDir() / name), 0600u) << name;

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "plan/generate.hpp"
+#include "plan/item_dates.hpp"
 #include "plan/plan_store.hpp"
 #include "plan_fixture.hpp"
 #include "records/bank_accounts.hpp"
@@ -204,6 +205,31 @@ TEST_F(PlanGeneration, DebtsInactiveAndZeroSourcesGiveTheirItemsOrNone) {
     EXPECT_EQ(names(plan.weeks[1].expenses), (std::vector<std::string>{"Free trial", "Affirm", "Amex annual fee"}));
     EXPECT_EQ(plan.weeks[1].expenses[2].refId, plan.weeks[3].expenses[0].refId);  // one card, told apart by recurrence
     EXPECT_EQ(plan.weeks[1].expenses[2].recurrence, "yearly");
+}
+
+// Spreadsheets and calendars need each item's day as a date: the first day
+// of its period it falls on, and none for an item added by hand.
+TEST_F(PlanGeneration, ItemDatesGiveEachDatedItemItsDayWithinItsPeriod) {
+    expense("Lunch", 10, "weekly", 3);
+    income("Pay", 900, "monthly", 20);
+    generate(2);
+    exec("INSERT INTO plan_items (id, plan_id, week, kind, ref_id, name, recurrence, amount)"
+         " SELECT 'by-hand', id, 1, 'expense', '', 'Gift', 'once', 20 FROM plans");
+
+    std::map<std::string, std::string> nameOf;
+    for (const auto& week : current().weeks) {
+        for (const auto* list : {&week.expenses, &week.income}) {
+            for (const auto& item : *list) nameOf[item.id] = item.name;
+        }
+    }
+    std::map<std::string, std::vector<std::string>> seen;
+    for (const auto& date : withDb([](Connection& db) { return planItemDates(db); })) {
+        seen[nameOf.at(date.id)].push_back(date.periodStart + " " + date.periodEnd + " " + date.dueOn);
+    }
+    EXPECT_EQ(seen["Lunch"], (std::vector<std::string>{"2026-12-11 2026-12-17 2026-12-16",
+                                                       "2026-12-18 2026-12-24 2026-12-23"}));
+    EXPECT_EQ(seen["Pay"], (std::vector<std::string>{"2026-12-18 2026-12-24 2026-12-20"}));
+    EXPECT_EQ(seen["Gift"], (std::vector<std::string>{"2026-12-18 2026-12-24 "}));
 }
 
 TEST_F(PlanGeneration, ReadingShowsVisiblePeriodsOnlyWithTheActiveAccountsBalance) {

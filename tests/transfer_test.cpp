@@ -277,6 +277,54 @@ TEST_F(Transfer, RefusedImportsLeaveNoFileBehind) {
     EXPECT_TRUE(receivedFiles().empty());
 }
 
+// A database file the user uploads joins the application folder under its own
+// name, made safe and never replacing a file, and is listed as from here.
+TEST_F(Transfer, UploadedDatabaseIsAddedBesideTheOthersUnderAFreeName) {
+    std::string database = base64Of(fenrowDatabase("INSERT INTO bank_accounts (id, name, balance) VALUES ('a', 'Savings', 12)"));
+    auto first = storeUploadedDatabase("My Budget (old).db", database, places);
+    ASSERT_TRUE(first) << first.error();
+    EXPECT_EQ(first->path, (fenrowDir() / "My-Budget-old.db").string());
+    EXPECT_EQ(first->origin, "This computer");
+    EXPECT_TRUE(first->removable);
+    EXPECT_EQ(readMeta(first->path, "imported_from"), "");  // nothing is stamped into the user's own file
+
+    auto again = storeUploadedDatabase("/tmp/My Budget (old).db", database, places);
+    ASSERT_TRUE(again) << again.error();
+    EXPECT_EQ(again->path, (fenrowDir() / "My-Budget-old-2.db").string());
+    auto named = storeUploadedDatabase("fenrow.db", database, places);  // the default stays as it is
+    ASSERT_TRUE(named) << named.error();
+    EXPECT_EQ(named->path, (fenrowDir() / "fenrow-2.db").string());
+    EXPECT_EQ(app.GetBankAccounts()->size(), 0u);
+}
+
+TEST_F(Transfer, RefusedUploadsSayWhyAndLeaveNoFileBehind) {
+    Bytes foreign;
+    {
+        auto path = root / "foreign.db";
+        auto db = Connection::open(path.string());
+        ASSERT_TRUE(db && db->exec("CREATE TABLE notes (text TEXT); INSERT INTO notes VALUES ('hello')"));
+        foreign = bytesOf(readFile(path));
+    }
+    // A Fenrow database with a page in its middle overwritten.
+    Bytes damaged = fenrowDatabase("CREATE TABLE filler (text TEXT); INSERT INTO filler SELECT hex(randomblob(500))"
+                                   " FROM (WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200)"
+                                   " SELECT i FROM n)");
+    ASSERT_GT(damaged.size(), 40000u);
+    std::fill(damaged.begin() + 20000, damaged.begin() + 28000, 0x5a);
+
+    const std::pair<std::string, std::string> cases[] = {
+        {"not base64!", "the file could not be read"},
+        {base64Of(bytesOf("just some notes, not a database")), "the file is not a database"},
+        {base64Of(foreign), "the file does not contain a Fenrow database"},
+        {base64Of(damaged), "the file is damaged"},
+    };
+    auto before = std::distance(std::filesystem::directory_iterator(fenrowDir()), {});
+    for (const auto& [data, refusal] : cases) {
+        EXPECT_EQ(storeUploadedDatabase("upload.db", data, places).error(), refusal);
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(fenrowDir()), {}), before);
+}
+
 // Peak resident memory since the last reset, in KiB.
 long peakResidentKiB() {
     std::ifstream status("/proc/self/status");

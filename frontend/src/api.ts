@@ -10,6 +10,8 @@ import type {
   ClipboardImage,
   CreditCard,
   DatabaseInfo,
+  DownloadFile,
+  FileHandling,
   Expense,
   Income,
   Loan,
@@ -21,6 +23,7 @@ import type {
   NewNegotiationAttachment,
   PaydaySettings,
   PlanData,
+  PlanItemDate,
   Tag,
   ToolSettings,
   TransferPayload,
@@ -157,6 +160,13 @@ export interface BackendOperations {
   GetDBSize(): string;
   PrepareTransfer(): TransferPayload;
   ImportTransfer(data: string): DatabaseInfo;
+
+  // Files in and out
+  GetFileHandling(): FileHandling;
+  DownloadBackup(): DownloadFile;
+  UploadDatabase(fileName: string, data: string): DatabaseInfo;
+  SaveExportFile(fileName: string, text: string): string;
+  GetPlanItemDates(): PlanItemDate[];
 
   // The pay-period plan: every operation answers with the whole plan as it now stands
   GeneratePlan(count: number): PlanData;

@@ -5,6 +5,7 @@ import { checksPage } from "./pages/checks";
 import { databaseDialog } from "./pages/databases";
 import { dashboardPage } from "./pages/dashboard";
 import { expensesPage } from "./pages/expenses";
+import { exportButtons } from "./pages/exports";
 import { healthPage } from "./pages/health";
 import { homeAffordPage } from "./pages/homeafford";
 import { incomePage } from "./pages/income";
@@ -29,4 +30,4 @@ void startApp({
   homeafford: homeAffordPage,
   negotiations: negotiationsPage,
   settings: settingsPage,
-}, [databaseDialog]);
+}, [databaseDialog, exportButtons]);

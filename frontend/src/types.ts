@@ -242,6 +242,16 @@ export interface TransferPayload {
   sourceName: string;
 }
 
+/** How files reach the user: the window's file dialogs, or the browser's downloads and uploads. */
+export type FileHandling = "dialogs" | "browser";
+
+/** A file for the browser to download. */
+export interface DownloadFile {
+  name: string;
+  /** The bytes in standard Base64. */
+  data: string;
+}
+
 // ---- The pay-period plan, as the plan operations return it ----
 
 /** One item of a period: a bill, a debt payment, an income, or a separator line. */
@@ -268,6 +278,16 @@ export interface PlanItem {
   dueOn?: string;
   /** An expense moved into a period that starts after its due day; dueDate then names that day. */
   late?: boolean;
+}
+
+/** Where a plan item falls, as dates (YYYY-MM-DD). */
+export interface PlanItemDate {
+  id: string;
+  periodStart: string;
+  /** The period's last day. */
+  periodEnd: string;
+  /** Empty when the item has no date of its own (added by hand, daily). */
+  dueOn: string;
 }
 
 /** One visible period of the plan. */

@@ -3,6 +3,7 @@
 
 #include "platform/http/restart_handover.hpp"
 #include "platform/http/serve_dialogs.hpp"
+#include "platform/http/test_dialog_answers.hpp"
 #include "util/log.hpp"
 
 namespace fenrow {
@@ -22,5 +23,9 @@ std::optional<std::string> ServeShell::openFileDialog(const FileDialogOptions& o
 std::optional<std::string> ServeShell::saveFileDialog(const FileDialogOptions& options) {
     return answerFileDialog(FileDialogKind::Save, options);
 }
+
+// A browser tab cannot see a dialog this process shows, so files travel as
+// downloads and uploads; only tests that script the dialogs keep them.
+bool ServeShell::filesThroughBrowser() const { return !testDialogAnswersFile().has_value(); }
 
 }  // namespace fenrow

@@ -20,6 +20,7 @@ public:
     std::optional<std::string> openFileDialog(const FileDialogOptions& options) override;
     std::optional<std::string> saveFileDialog(const FileDialogOptions& options) override;
     bool hasNativeWindow() const override { return false; }
+    bool filesThroughBrowser() const override;
 
 private:
     StopSignal& stop_;

@@ -144,10 +144,17 @@ export const api = {
     size: operation("GetDBSize"),
     prepareTransfer: operation("PrepareTransfer"),
     importTransfer: operation("ImportTransfer"),
+    downloadBackup: operation("DownloadBackup"),
+    upload: operation("UploadDatabase"),
+  },
+  files: {
+    handling: operation("GetFileHandling"),
+    saveExport: operation("SaveExportFile"),
   },
   plan: {
     generate: operation("GeneratePlan"),
     current: operation("GetCurrentPlan"),
+    itemDates: operation("GetPlanItemDates"),
     togglePaid: operation("TogglePlanItem"),
     toggleDisabled: operation("TogglePlanItemDisabled"),
     editItem: operation("EditPlanItem"),

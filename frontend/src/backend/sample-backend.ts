@@ -337,6 +337,15 @@ export function createSampleBackend(): BackendOperations {
     ImportTransfer: () => {
       throw new Error("transfer data is not valid");
     },
+    GetFileHandling: () => "browser",
+    DownloadBackup: () => {
+      throw new Error("database is not open");
+    },
+    UploadDatabase: () => {
+      throw new Error("database is not open");
+    },
+    SaveExportFile: () => "",
+    GetPlanItemDates: () => [],
 
     // Without the program there is no stored plan: the dashboard shows its
     // welcome or generate form and never calls the plan operations.

@@ -1,17 +1,41 @@
 // The "Database Management" dialog and the database size in the sidebar: the
 // file in use, the list of database files with switching and deleting,
-// backups, opening another file at the next start and returning to the
-// default. The transfer buttons belong to the QR stream dialogs, which call
-// reloadDatabaseList after an import.
+// backups (saved through the window's dialog or downloaded by a browser),
+// opening another file at the next start or, in a browser, adding an
+// uploaded one to the list, and returning to the default. The transfer
+// buttons belong to the QR stream dialogs, which call reloadDatabaseList
+// after an import.
 import { longDatabaseDate, shortDatabaseDate } from "../logic/database-dates";
-import { api, byId, confirmAction, confirmDelete, hideDialog, hostRuntime, isolate, setIsolatedText, showDialog, type PageModule } from "../shell";
-import type { DatabaseInfo } from "../types";
+import {
+  api,
+  byId,
+  confirmAction,
+  confirmDelete,
+  downloadBase64,
+  fileHandling,
+  hideDialog,
+  hostRuntime,
+  isolate,
+  setIsolatedText,
+  showDialog,
+  type PageModule,
+} from "../shell";
+import type { DatabaseInfo, FileHandling } from "../types";
 import { attachReceiveDialog } from "./transfer/receive-dialog";
 import { attachSendDialog } from "./transfer/send-dialog";
 
 const SIZE_REFRESH_MS = 30_000;
 const COPIED_NOTE_MS = 2000;
 const NO_PATH = "—";
+/** The largest database any Fenrow takes in, the same as for a received copy. */
+const MAX_UPLOAD_BYTES = 256 * 1024 * 1024;
+
+/** The window picks files through its dialogs; a browser downloads and uploads them. */
+const FILE_WORDS: Record<FileHandling, { backup: string; selectTitle: string; select: string }> = {
+  dialogs: { backup: "Choose Backup Location…", selectTitle: "Open Different Database", select: "Select Database File…" },
+  browser: { backup: "Download Backup", selectTitle: "Add a Database File", select: "Upload Database File…" },
+};
+let files: FileHandling = "dialogs";
 
 type Tone = "success" | "error" | "dim";
 
@@ -196,23 +220,43 @@ async function copyPath(): Promise<void> {
   copiedTimer = setTimeout(() => (button.textContent = "Copy"), COPIED_NOTE_MS);
 }
 
-async function backUp(): Promise<void> {
+/** Runs one backup with the button showing "Saving…", and puts the focus back on it. */
+async function whileSaving(work: () => Promise<void>): Promise<void> {
   const button = byId<HTMLButtonElement>("db-backup-btn");
   const label = button.textContent;
   button.disabled = true;
   button.textContent = "Saving…";
-  let written = "";
   try {
-    written = await api.databases.backup();
-  } catch (error) {
-    console.warn("BackupDatabase:", error);
+    await work();
   } finally {
     button.disabled = false;
     button.textContent = label;
+    button.focus();
   }
-  if (written) showResult("db-backup-result", `✓ Backed up to: ${written}`, "success");
-  else showResult("db-backup-result", "Backup cancelled.", "dim");
-  button.focus();
+}
+
+async function saveBackupCopy(): Promise<void> {
+  try {
+    const written = await api.databases.backup();
+    if (written) showResult("db-backup-result", `✓ Backed up to: ${written}`, "success");
+    else showResult("db-backup-result", "Backup cancelled.", "dim");
+  } catch (error) {
+    showResult("db-backup-result", `Backup failed: ${reason(error)}`, "error");
+  }
+}
+
+async function downloadBackup(): Promise<void> {
+  try {
+    const file = await api.databases.downloadBackup();
+    downloadBase64(file.name, file.data, "application/vnd.sqlite3");
+    showResult("db-backup-result", `✓ Downloaded ${file.name}`, "success");
+  } catch (error) {
+    showResult("db-backup-result", `Backup failed: ${reason(error)}`, "error");
+  }
+}
+
+function backUp(): Promise<void> {
+  return whileSaving(files === "browser" ? downloadBackup : saveBackupCopy);
 }
 
 /** Stores which database the next start opens, then restarts; reopens the dialog when the choice could not be stored. */
@@ -246,15 +290,84 @@ async function selectOther(): Promise<void> {
   );
 }
 
+/** The file's bytes as standard Base64, read by the browser itself. */
+function readAsBase64(file: File): Promise<string> {
+  return new Promise((resolve, reject) => {
+    const reader = new FileReader();
+    reader.onload = () => {
+      const url = String(reader.result ?? "");
+      resolve(url.slice(url.indexOf(",") + 1));
+    };
+    reader.onerror = () => reject(new Error("the file could not be read"));
+    reader.readAsDataURL(file);
+  });
+}
+
+/** Offers the added database for switching; one made by a newer Fenrow can only be listed. */
+function offerAdded(info: DatabaseInfo): void {
+  if (!info.compatible) {
+    showResult("db-select-result", `Added "${info.name}", but it was made by a newer version of Fenrow and cannot be opened here.`, "error");
+    return;
+  }
+  showResult("db-select-result", `✓ Added "${info.name}" to the list.`, "success");
+  confirmAction(
+    `Switch to "${info.name}"? Fenrow will reload with that database. Nothing is deleted or overwritten.`,
+    "Switch",
+    () => switchToDatabase(info),
+  );
+}
+
+async function uploadDatabase(file: File): Promise<void> {
+  const refuse = (why: string) => showResult("db-select-result", `Couldn't add the database: ${why}`, "error");
+  if (file.size > MAX_UPLOAD_BYTES) {
+    refuse("the file is larger than 256 MiB");
+    return;
+  }
+  const button = byId<HTMLButtonElement>("db-select-btn");
+  button.disabled = true;
+  showResult("db-select-result", `Checking ${file.name}…`, "dim");
+  try {
+    const info = await api.databases.upload(file.name, await readAsBase64(file));
+    await reloadDatabaseList();
+    offerAdded(info);
+  } catch (error) {
+    refuse(reason(error));
+  } finally {
+    button.disabled = false;
+    if (!byId("confirm-modal").hasAttribute("open")) button.focus();
+  }
+}
+
+function chooseUpload(): void {
+  const input = byId<HTMLInputElement>("db-upload-input");
+  input.value = "";
+  input.click();
+}
+
 function resetToDefault(): void {
   confirmAction("Switch back to the default database and restart Fenrow?", "Restart Now", () => restartWith(""));
 }
 
+/** Words and hints for how this host hands files over; nothing is offered that it cannot do. */
+function applyFileHandling(handling: FileHandling): void {
+  files = handling;
+  for (const hint of document.querySelectorAll<HTMLElement>("#db-modal [data-files]")) {
+    hint.hidden = hint.dataset.files !== handling;
+  }
+  byId("db-backup-btn").textContent = FILE_WORDS[handling].backup;
+  byId("db-select-title").textContent = FILE_WORDS[handling].selectTitle;
+  byId("db-select-btn").textContent = FILE_WORDS[handling].select;
+  // Only opening another file restarts Fenrow; adding one to the list is harmless.
+  byId("db-select-section").classList.toggle("db-section-warning", handling === "dialogs");
+}
+
 async function openDatabaseDialog(): Promise<void> {
-  const [current, defaultPath] = await Promise.all([
+  const [current, defaultPath, handling] = await Promise.all([
     api.host.dbPath().catch(() => ""),
     api.host.defaultDBPath().catch(() => ""),
+    fileHandling(),
   ]);
+  applyFileHandling(handling);
   byId("db-path-display").textContent = current || NO_PATH;
   const offerReset = current !== "" && defaultPath !== "" && current !== defaultPath;
   byId("db-reset-section").hidden = !offerReset;
@@ -272,7 +385,11 @@ export const databaseDialog: PageModule = {
     byId("db-modal-close").addEventListener("click", () => hideDialog("db-modal"));
     byId("db-copy-path-btn").addEventListener("click", () => void copyPath());
     byId("db-backup-btn").addEventListener("click", () => void backUp());
-    byId("db-select-btn").addEventListener("click", () => void selectOther());
+    byId("db-select-btn").addEventListener("click", () => (files === "browser" ? chooseUpload() : void selectOther()));
+    byId("db-upload-input").addEventListener("change", (event) => {
+      const chosen = (event.target as HTMLInputElement).files?.[0];
+      if (chosen) void uploadDatabase(chosen);
+    });
     byId("db-reset-btn").addEventListener("click", resetToDefault);
     attachSendDialog();
     attachReceiveDialog();

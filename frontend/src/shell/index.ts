@@ -20,6 +20,7 @@ export {
 export { cardMonthlyPayment, estimatedCardMinimum, loanLeftToPay, loanMonthlyPayment, loanRemainingPayments } from "../logic/debts";
 export { confirmAction, confirmDelete, hideDialog, onEscape, showDialog, withLoadingOverlay } from "./dialogs";
 export { byId, maybeById, setIsolatedText } from "./dom";
+export { attachExportButton, deliverFile, downloadBase64, fileHandling, type ExportedFile } from "./file-delivery";
 export { onFindKey } from "./global-events";
 export { failureReason, showNotice, showStatus } from "./notice";
 export { keepingRowFocus, noteRowSpot, returnToRowSpot } from "./focus-return";
