@@ -2,7 +2,7 @@
 // still exactly as created (the backend tells), marks them as examples on
 // the expense page, and offers to remove them all at once from the welcome.
 import { applyRecordChange, onRecordsStored } from "../records";
-import { api, confirmAction, hasBackend, pageModule, state } from "../shell";
+import { api, confirmAction, hasBackend, redrawPage, state } from "../shell";
 
 let exampleIds = new Set<string>();
 
@@ -17,14 +17,18 @@ export function exampleExpenseCount(): number {
 /** Asks the backend which expenses are still examples and redraws what shows them. */
 export async function refreshExampleExpenses(): Promise<void> {
   if (!hasBackend()) return;
+  let found: Set<string>;
   try {
-    exampleIds = new Set(await api.expenses.exampleIds());
+    found = new Set(await api.expenses.exampleIds());
   } catch (error) {
     console.warn("GetExampleExpenseIDs:", error);
     return;
   }
-  pageModule("expenses")?.redraw?.();
-  pageModule("dashboard")?.redraw?.();
+  const changed = found.size !== exampleIds.size || [...found].some((id) => !exampleIds.has(id));
+  exampleIds = found;
+  if (!changed) return;
+  redrawPage("expenses");
+  redrawPage("dashboard");
 }
 
 /** Asks, then removes every expense still as created, in one change. */

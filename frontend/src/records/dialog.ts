@@ -92,6 +92,9 @@ export class RecordDialog {
     fill();
     showDialog(this.id("modal"));
     const focusId = this.options.focusId ?? this.id("name");
+    // At once, so the dialog opens ready for typing; and once more a moment
+    // later, for an engine that settles the focus of a new modal dialog late.
+    byId(focusId).focus();
     setTimeout(() => {
       // Someone quick (or a script) may already be typing in another field;
       // moving the caret then would send the rest of their typing elsewhere.

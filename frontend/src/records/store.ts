@@ -2,7 +2,7 @@
 // them changes. Every mutating backend operation answers with the fresh full
 // list of its kind; storing it here replaces the page's copy and redraws the
 // pages that show it or compute from it.
-import { api, currentPage, failureReason, hasBackend, keepingRowFocus, pageModule, showNotice, showStatus, state, type PageName } from "../shell";
+import { api, currentPage, failureReason, hasBackend, keepingRowFocus, redrawPage, showNotice, showStatus, state, type PageName } from "../shell";
 import type { BankAccount, CreditCard, Expense, Income, Loan, PlanData, Tag } from "../types";
 import { planChangeNote } from "./plan-follow";
 
@@ -51,12 +51,15 @@ function redrawSafely(label: string, redraw: () => void): void {
   }
 }
 
-/** Replaces the page's copy of a list (a non-list answer counts as empty) and redraws what depends on it. */
+/**
+ * Replaces the page's copy of a list (a non-list answer counts as empty) and
+ * redraws what depends on it: the page showing at once, the others when shown.
+ */
 export function storeRecords<K extends RecordKind>(kind: K, list: RecordLists[K]): void {
   (state as RecordLists)[kind] = Array.isArray(list) ? list : ([] as unknown as RecordLists[K]);
   const pages = [...DEPENDENT_PAGES[kind], ...REDRAWN_WHEN_SHOWING.filter((page) => page === currentPage())];
   keepingRowFocus(() => {
-    for (const page of pages) redrawSafely(page, () => pageModule(page)?.redraw?.());
+    for (const page of pages) redrawPage(page);
     for (const listener of storedListeners) {
       if (listener.kind === kind) redrawSafely(kind, listener.redraw);
     }
@@ -116,6 +119,8 @@ export async function applyRecordChange<K extends RecordKind>(
     return false;
   }
   storeRecords(kind, list);
-  if (followsPlan && planBefore?.exists) notePlanChange(kind, planBefore, await planNow(), oldList);
+  // The change is saved and shown: a dialog may close now. What it did to the
+  // plan follows once the plan is read again.
+  if (followsPlan && planBefore?.exists) void planNow().then((planAfter) => notePlanChange(kind, planBefore, planAfter, oldList));
   return true;
 }

@@ -36,7 +36,7 @@ export {
   readTypedAmount,
   setDisplayCurrency,
 } from "./money-display";
-export { applyToolVisibility, currentPage, navigateTo, redrawForNewCurrency } from "./navigation";
+export { applyToolVisibility, currentPage, navigateTo, redrawForNewCurrency, redrawPage } from "./navigation";
 export { allPageModules, pageModule, type PageModule, type PageName } from "./pages";
 export { pageFontFaces, printInFrame, type PrintJob } from "./print-frame";
 export { state } from "./state";

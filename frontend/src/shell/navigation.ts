@@ -36,7 +36,32 @@ export function navigateTo(name: string): void {
   if (!isPageName(name)) return;
   state.currentPage = name;
   beforeShowing();
+  // A page whose records changed while it was hidden is drawn now; one that
+  // refreshes itself when shown does so anyway.
+  const stale = stalePages.delete(name);
+  if (stale && !pageModule(name)?.show) redrawNow(name);
   refreshPage(name, wasCurrent);
+}
+
+// Pages whose records changed while they were hidden.
+const stalePages = new Set<PageName>();
+
+function redrawNow(name: PageName): void {
+  try {
+    pageModule(name)?.redraw?.();
+  } catch (error) {
+    console.error(`redrawing ${name}:`, error);
+  }
+}
+
+/**
+ * Redraws a page from memory after its records changed: at once while it
+ * shows, otherwise when it is next shown. A hidden page drawn on every
+ * change would hold up the action that changed them, for nothing seen.
+ */
+export function redrawPage(name: PageName): void {
+  if (name === state.currentPage) redrawNow(name);
+  else stalePages.add(name);
 }
 
 // Pages still reading what they show, by how many reads are under way.
