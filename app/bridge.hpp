@@ -129,11 +129,6 @@ std::optional<std::string> refuseArgumentText(std::string_view text, std::size_t
 // system would end the text there.
 bool holdsNul(const Json& arguments);
 
-template <class T>
-Json encode(const T& value) {
-    return Json(value);
-}
-
 }  // namespace bridge_detail
 
 template <class Owner>
@@ -256,10 +251,10 @@ private:
                 if constexpr (std::is_same_v<R, Result<void>>) {
                     return {BridgeReply::Kind::Ok, "null"};
                 } else {
-                    return {BridgeReply::Kind::Ok, bridge_detail::encode(result.value()).dump()};
+                    return {BridgeReply::Kind::Ok, jsonText(result.value())};
                 }
             } else {
-                return {BridgeReply::Kind::Ok, bridge_detail::encode(result).dump()};
+                return {BridgeReply::Kind::Ok, jsonText(result)};
             }
         }
     }

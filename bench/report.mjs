@@ -2,11 +2,12 @@
 // Prints bench/run's figures as one table: each figure beside its floor, the
 // ratio of the two and the target, and whether the target is met.
 //
-// Usage: bench/report.mjs hosts.json plan.json
+// Usage: bench/report.mjs hosts.json plan.json records.json
 import { readFileSync } from "node:fs";
 
 const hosts = JSON.parse(readFileSync(process.argv[2], "utf8"));
 const plan = JSON.parse(readFileSync(process.argv[3], "utf8"));
+const records = JSON.parse(readFileSync(process.argv[4], "utf8"));
 
 const rows = [];
 // A figure measured against a floor, with a target for the ratio.
@@ -34,9 +35,16 @@ for (const [name, key] of [["plan generation: wall", "wall"], ["plan generation:
   ratioRow(name, "ms", plan[key], 1.5);
 }
 if (plan.instructions) ratioRow("plan generation: instructions", "M", plan.instructions, 1.5);
+limitRow("backend: 1,000 expenses answered", records.list.subject, 5, records.list.floor);
+if (records.listInstructions) {
+  const { subject, floor } = records.listInstructions;
+  rows.push(["backend: 1,000 expenses, instructions", `${subject.toFixed(1)} M`, `${floor.toFixed(1)} M`,
+    `${(subject / floor).toFixed(2)}×`, "(where the time goes)", null]);
+}
+ratioRow("backend: AddExpense with its answer", "ms", records.add, 3);
 
 const header = ["figure", "Fenrow", "floor", "ratio", "target", "met"];
-const table = [header, ...rows.map((row) => [...row.slice(0, 5), row[5] ? "yes" : "NO"])];
+const table = [header, ...rows.map((row) => [...row.slice(0, 5), row[5] === null ? "—" : row[5] ? "yes" : "NO"])];
 const widths = header.map((_, column) => Math.max(...table.map((row) => row[column].length)));
 for (const row of table) console.log(row.map((cell, column) => cell.padEnd(widths[column])).join("  ").trimEnd());
 console.log(`(medians of ${hosts.runs} interleaved runs; bridge figures over 1,000 and 200 calls)`);

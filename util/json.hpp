@@ -80,7 +80,8 @@ void readRecordMember(const Json& record, const char* key, T& member, const T& f
 #define FENROW_JSON_FROM(member) \
     ::fenrow::readRecordMember(nlohmann_json_j, #member, nlohmann_json_t.member, nlohmann_json_default_obj.member);
 
-// Defines to_json and from_json for a plain record, in the record's namespace.
+// Defines to_json and from_json for a plain record, in the record's namespace,
+// and appendJsonRecord, which writes the same text as to_json without a tree.
 #define FENROW_JSON_RECORD(Type, ...)                                                             \
     inline void to_json(nlohmann::ordered_json& nlohmann_json_j, const Type& nlohmann_json_t) {   \
         NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(NLOHMANN_JSON_TO, __VA_ARGS__))                   \
@@ -88,4 +89,12 @@ void readRecordMember(const Json& record, const char* key, T& member, const T& f
     inline void from_json(const nlohmann::ordered_json& nlohmann_json_j, Type& nlohmann_json_t) { \
         const Type nlohmann_json_default_obj{};                                                   \
         NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(FENROW_JSON_FROM, __VA_ARGS__))                   \
+    }                                                                                             \
+    inline void appendJsonRecord(std::string& out, const Type& value) {                           \
+        out += '{';                                                                               \
+        bool first = true;                                                                        \
+        NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(FENROW_JSON_APPEND, __VA_ARGS__))                 \
+        out += '}';                                                                               \
     }
+
+#include "util/json_writer.hpp"  // FENROW_JSON_APPEND and what it calls
