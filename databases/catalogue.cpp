@@ -104,6 +104,16 @@ bool entryInsideFolder(const std::string& location, const std::string& folder) {
            S_ISREG(entry.st_mode);
 }
 
+// When the file last changed: an open database keeps its latest changes in
+// its write-ahead log until they are folded back into the file.
+struct timespec lastChange(const std::string& path, struct timespec fileModified) {
+    struct stat log {};
+    if (::stat((path + "-wal").c_str(), &log) != 0 || !S_ISREG(log.st_mode)) return fileModified;
+    const bool later = log.st_mtim.tv_sec > fileModified.tv_sec ||
+                       (log.st_mtim.tv_sec == fileModified.tv_sec && log.st_mtim.tv_nsec > fileModified.tv_nsec);
+    return later ? log.st_mtim : fileModified;
+}
+
 // A description together with what deciding on the file needs.
 struct Described {
     DatabaseInfo info;
@@ -123,7 +133,7 @@ Result<Described> describe(const std::string& path, const CataloguePlaces& place
     info.name = databaseDisplayName(cleaned);
     info.sizeBytes = glance->size;
     info.size = humanSize(info.sizeBytes);
-    info.updatedAt = rfc3339Seconds(modificationTime(glance->modified));
+    info.updatedAt = rfc3339Seconds(modificationTime(lastChange(cleaned, glance->modified)));
     info.createdAt = info.updatedAt;
     info.active = !places.activePath.empty() && fileKey(places.activePath) == glance->key;
     info.isDefault = fileKey(places.defaultPath) == glance->key;

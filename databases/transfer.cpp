@@ -218,7 +218,7 @@ std::string_view withoutExtension(std::string_view fileName) {
 Result<void> stampReceived(const std::string& path, const TransferHeader& header, Clock::time_point now) {
     auto db = Connection::openUntrusted(path, true, kStampTimeLimit);
     if (!db || !hasFenrowVersion(*db)) return fail("transfer does not contain a Fenrow database");
-    // A file in WAL mode would need companion files to be read; ours never use it.
+    // A file in WAL mode would need companion files to be read; ours use it only while open.
     if (auto journal = db->exec("PRAGMA journal_mode = DELETE"); !journal) return fail(journal.error());
 
     std::string importedAt = rfc3339Seconds(now);

@@ -2,6 +2,15 @@
 
 namespace fenrow {
 
+// Folds the write-ahead log back into the file and leaves it in rollback
+// journal mode: closed, the database is one file that any program, or a
+// copy, reads whole. Should another connection of this process still use
+// the file, it stays as it is (intact, with its log) until the next close.
+Database::~Database() {
+    connection_.waitWhenBusy(false);
+    (void)connection_.exec("PRAGMA journal_mode = DELETE");
+}
+
 Database::Turn::Turn(Database& database, Clock::time_point arrived)
     : database_(database), hadWriteFailure_(database.connection_.writeFailure().has_value()) {
     Connection& connection = database_.connection_;

@@ -21,6 +21,9 @@ public:
     // lock keeps other Fenrow processes off the file while this database lives.
     Database(Connection connection, std::string path, DatabaseLock lock = {})
         : fileLock_(std::move(lock)), connection_(std::move(connection)), path_(std::move(path)) {}
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
 
     // Runs work with exclusive use of the connection and returns what it returns.
     // Every operation holds the connection for its whole duration, so a

@@ -9,6 +9,7 @@
 #include "app/config_files.hpp"
 #include "platform/folders.hpp"
 #include "store/schema.hpp"
+#include "util/log.hpp"
 #include "util/timestamp.hpp"
 
 namespace fenrow {
@@ -38,6 +39,24 @@ Clock::time_point creationStamp(const std::string& path) {
         return Clock::time_point(std::chrono::seconds(info.st_mtim.tv_sec));
     }
     return Clock::now();
+}
+
+// While the database is open, changes go to a write-ahead log: a change then
+// costs one sync of the log instead of the several a rollback journal needs,
+// and a program reading the file neither waits for Fenrow nor makes it wait.
+// Full sync stays: no change is answered before it is on disk. The log is
+// folded back when the database closes (~Database), so the file at rest is
+// a single file again. A file system that cannot share the log's index keeps
+// the rollback journal.
+void writeAheadWhileOpen(Connection& connection, const std::string& path) {
+    std::string mode;
+    if (auto pragma = connection.prepare("PRAGMA journal_mode = WAL")) {
+        if (auto row = pragma->step(); row && *row) mode = pragma->text(0);
+    }
+    if (mode != "wal") logf("database: {} keeps its rollback journal ({})", path, connection.lastError());
+    if (auto synced = connection.exec("PRAGMA synchronous = FULL"); !synced) {
+        logf("database: {}: full sync: {}", path, synced.error());
+    }
 }
 
 }  // namespace
@@ -74,6 +93,9 @@ Result<DatabasePtr> openDBAt(const std::string& path) {
         insert->bindAll(rfc3339Seconds(stamp));
         (void)insert->run();  // a missing stamp is harmless; the database is usable
     }
+    // After the migration: a file opened once holds its schema in the file
+    // itself, whatever becomes of the log.
+    writeAheadWhileOpen(*connection, path);
     return std::make_shared<Database>(std::move(*connection), path, std::move(*lock));
 }
 

@@ -1,6 +1,9 @@
 // Writes while another program holds the database: every change is either
 // saved or answered with an error, never reported as saved when it was not.
 // A second connection to the same file stands in for the other program.
+// With the write-ahead log only another writer holds a change up; a reader
+// no longer does, and reads never wait. A file that keeps its rollback
+// journal (a file system without shared memory) still has readers wait.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -32,8 +35,8 @@ struct Change {
 };
 
 const Holder kHolders[] = {
-    {"a read transaction", "BEGIN; SELECT count(*) FROM expenses;"},
     {"a write lock", "BEGIN IMMEDIATE;"},
+    {"an exclusive transaction", "BEGIN EXCLUSIVE; INSERT INTO tags (id, name) VALUES ('tag-2', 'Held');"},
 };
 
 const Change kChanges[] = {
@@ -124,12 +127,34 @@ INSTANTIATE_TEST_SUITE_P(HoldersAndChanges, BusyDatabase,
                              return name;
                          });
 
-// Reads while another program holds the file: answered with an error the
-// page shows, never with the empty lists or missing plan of a new household.
+TEST_F(BusyDatabase, AReaderHoldsNoChangeUpAndWritersDoNotHoldUpReads) {
+    setBusyTimeout(5s);
+    ASSERT_TRUE(otherProgram->exec("BEGIN; SELECT count(*) FROM expenses;"));
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(app.call("AddTag", R"(["Car", "blue"])").kind, BridgeReply::Kind::Ok);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 1s);
+    ASSERT_TRUE(otherProgram->exec("ROLLBACK"));
+
+    ASSERT_TRUE(otherProgram->exec("BEGIN EXCLUSIVE; INSERT INTO tags (id, name) VALUES ('tag-2', 'Held');"));
+    auto tags = app.GetTags();
+    ASSERT_TRUE(tags) << tags.error();
+    EXPECT_EQ(tags->size(), 2u);  // Home and Car: what the other program has not committed is not seen
+    ASSERT_TRUE(otherProgram->exec("COMMIT"));
+    EXPECT_EQ(app.GetTags()->size(), 3u);
+}
+
+// Reads while another program holds a file that keeps its rollback journal:
+// answered with an error the page shows, never with the empty lists or
+// missing plan of a new household.
 class BusyReads : public BusyDatabase {};
 
 TEST_F(BusyReads, AReadBlockedPastTheTimeoutIsAnErrorAndTheNextReadSeesTheDataAgain) {
     ASSERT_TRUE(app.call("GeneratePlan", "[2]").kind == BridgeReply::Kind::Ok);
+    otherProgram.reset();
+    run(app, "PRAGMA journal_mode = DELETE");
+    auto other = Connection::open(path, 0ms);
+    ASSERT_TRUE(other) << other.error();
+    otherProgram.emplace(std::move(*other));
     setBusyTimeout(100ms);
     ASSERT_TRUE(otherProgram->exec("BEGIN EXCLUSIVE; INSERT INTO tags (id, name) VALUES ('tag-2', 'Held');"));
 

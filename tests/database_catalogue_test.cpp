@@ -287,6 +287,43 @@ TEST_F(Catalogue, BackupWritesACompleteCopyWhereTheUserChose) {
     EXPECT_EQ(app.GetBankAccounts()->size(), 1u);
 }
 
+// The open database logs its changes ahead; a backup, a transfer's copy and a
+// closed database are each one file in rollback-journal mode, which a peer
+// or another program opens read-only with nothing beside it.
+TEST_F(Catalogue, OnlyTheOpenDatabaseLogsAheadAndEveryCopyIsOneWholeFile) {
+    const auto journalMode = [](const std::string& path) {
+        auto db = Connection::openReadOnly(path, 0);
+        return db ? queryText(*db, "PRAGMA journal_mode") : db.error();
+    };
+    const auto companions = [](const std::string& path) {
+        int found = 0;
+        for (const char* suffix : {"-wal", "-shm", "-journal"}) found += std::filesystem::exists(path + suffix);
+        return found;
+    };
+    EXPECT_EQ(app.database()->use([](Connection& db) { return queryText(db, "PRAGMA journal_mode"); }), "wal");
+    ASSERT_TRUE(app.AddBankAccount("Checking", 1234.5));  // in the log, not yet in the file
+
+    auto backup = root / "backups" / "mine.db";
+    std::filesystem::create_directories(backup.parent_path());
+    shell.answers = {backup.string()};
+    ASSERT_TRUE(app.BackupDatabase());
+    auto prepared = app.PrepareTransfer();
+    ASSERT_TRUE(prepared) << prepared.error();
+    auto received = app.ImportTransfer(prepared->data);
+    ASSERT_TRUE(received) << received.error();
+    for (const std::string& copy : {backup.string(), received->path}) {
+        EXPECT_EQ(journalMode(copy), "delete") << copy;
+        auto db = Connection::openReadOnly(copy, 0);
+        ASSERT_TRUE(db) << copy;
+        EXPECT_EQ(queryText(*db, "SELECT name || ' ' || balance FROM bank_accounts"), "Checking 1234.5") << copy;
+        EXPECT_EQ(companions(copy), 0) << copy;
+    }
+
+    app.shutdown();
+    EXPECT_EQ(journalMode(defaultPath()), "delete");
+    EXPECT_EQ(companions(defaultPath()), 0);
+}
+
 TEST_F(Catalogue, SelectAsksForAFileAndOpensNothing) {
     shell.answers = {"/somewhere/else.db", std::nullopt};
     EXPECT_EQ(app.SelectDatabase(), "/somewhere/else.db");

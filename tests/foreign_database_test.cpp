@@ -248,6 +248,10 @@ TEST_F(ForeignDatabase, LookingAtDatabasesKeepsTheOpenOnesLocks) {
     EXPECT_TRUE(readersKeepWritersOut(defaultPath()));
 
     database->use([](Connection& db) { ASSERT_TRUE(db.exec("COMMIT")); });
+    // With its write-ahead log, an open database keeps its read lock between
+    // reads; the probe sees the lock go with the last handle.
+    EXPECT_EQ(app.SwitchDatabase((fenrowDir() / "other.db").string()).error(), "");
+    database.reset();
     EXPECT_FALSE(readersKeepWritersOut(defaultPath()));
 }
 

@@ -1,7 +1,9 @@
 // Browser mode under misbehaving neighbours: local programs that open sockets
 // and trickle or stall do not hold up the page's calls and are dropped when
 // they fall silent, and a second server on the same database file refuses to
-// start instead of writing beside the first.
+// start instead of writing beside the first. Another program writing to the
+// file holds up saves, never reads; a file that cannot be read leaves what
+// the page shows in place, under a message.
 import { spawn, spawnSync, type ChildProcess } from "node:child_process";
 import { once } from "node:events";
 import net from "node:net";
@@ -101,15 +103,18 @@ describe("fenrow --serve with misbehaving local clients", () => {
   });
 });
 
-/** Another program (Python's sqlite3) holding the database file exclusively until its input is closed. */
-async function holdExclusively(dbPath: string): Promise<ChildProcess> {
-  const script = "import sqlite3, sys\nc = sqlite3.connect(sys.argv[1], isolation_level=None)\nc.execute('BEGIN EXCLUSIVE')\nprint('held', flush=True)\nsys.stdin.read()\n";
-  const holder = spawn("python3", ["-c", script, dbPath], { stdio: ["pipe", "pipe", "inherit"] });
+/**
+ * Another program (Python's sqlite3) running statements on the database file
+ * and keeping its transaction open until its input is closed.
+ */
+async function holdWith(dbPath: string, statements: string): Promise<ChildProcess> {
+  const script = `import sqlite3, sys\nc = sqlite3.connect(sys.argv[1], isolation_level=None)\nc.executescript(sys.argv[2])\nprint('held', flush=True)\nsys.stdin.read()\n`;
+  const holder = spawn("python3", ["-c", script, dbPath, statements], { stdio: ["pipe", "pipe", "inherit"] });
   await once(holder.stdout!, "data");
   return holder;
 }
 
-describe("reads while another program holds the database", () => {
+describe("another program on the database", () => {
   let server: FenrowServer;
   let browser: Browser;
   let page: Page;
@@ -139,12 +144,32 @@ describe("reads while another program holds the database", () => {
     await server?.stop();
   });
 
-  const UNREAD = "Fenrow couldn't read the database: it is in use by another program";
   const welcomeShown = () => page.evaluate(() => !document.getElementById("dash-no-plan")!.hidden || document.getElementById("dash-welcome")!.childElementCount > 0);
 
+  it("reads on while it writes, and a save waits for it, then says the database is in use", async () => {
+    // The open database logs its changes ahead: a writer elsewhere holds up changes, never reads.
+    holder = await holdWith(server.dbPath, "BEGIN EXCLUSIVE; DELETE FROM expenses;");
+    const expenses = (await server.call("GetExpenses")) as unknown[];
+    expect(expenses.length).toBeGreaterThan(0);
+    await expect(server.call("AddExpense", ["Held", 5, "monthly", 1, 0, []])).rejects.toThrow(
+      "the database is in use by another program, so the change was not saved",
+    );
+    await page.click('.nav-item[data-page="dashboard"]');
+    await page.waitForSelector("#page-dashboard:not([aria-busy])");
+    expect(await page.isHidden("#dash-error")).toBe(true);
+    await release();
+    expect((await server.call("GetExpenses")) as unknown[]).toHaveLength(expenses.length);
+  });
+
+  // Tables taken away by another program stand for any file the database cannot be read from.
+  const UNREAD = "Fenrow couldn't read the database: no such table: plans";
+  const takeTablesAway = () => holdWith(server.dbPath, "ALTER TABLE plans RENAME TO plans_away; ALTER TABLE expenses RENAME TO expenses_away;");
+  const giveTablesBack = () => holdWith(server.dbPath, "ALTER TABLE plans_away RENAME TO plans; ALTER TABLE expenses_away RENAME TO expenses;");
+
   it("answers reads with an error, and the dashboard keeps its plan under the message", async () => {
-    holder = await holdExclusively(server.dbPath);
-    await expect(server.call("GetExpenses")).rejects.toThrow("it is in use by another program");
+    holder = await takeTablesAway();
+    await release();
+    await expect(server.call("GetExpenses")).rejects.toThrow("no such table: expenses");
 
     await showPage(page, "expenses");
     const rowsBefore = await page.locator("#exp-table tbody tr").count();
@@ -156,7 +181,7 @@ describe("reads while another program holds the database", () => {
     expect(await page.locator("#exp-table tbody tr").count()).toBe(rowsBefore);
   });
 
-  it("starts with the message instead of a welcome or empty lists, and reads again once the file is free", async () => {
+  it("starts with the message instead of a welcome or empty lists, and reads again once the tables are back", async () => {
     await page.reload();
     await page.waitForSelector("html[data-started]", { timeout: 45_000 });
     await page.waitForSelector("#dash-error:not([hidden])", { timeout: 45_000 });
@@ -164,6 +189,7 @@ describe("reads while another program holds the database", () => {
     expect(await welcomeShown()).toBe(false);
     expect(await page.isVisible("#dash-has-plan")).toBe(false);
 
+    holder = await giveTablesBack();
     await release();
     await showPage(page, "expenses");
     await expect.poll(() => page.locator("#exp-table tbody tr").count()).toBeGreaterThan(0);
