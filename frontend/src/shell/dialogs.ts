@@ -1,6 +1,7 @@
 // The shared confirm dialog, the busy overlay, and opening and closing the
 // page's dialogs (native <dialog> elements, so focus stays inside them while
 // open and returns to where it was when they close).
+import { hasBackend } from "../backend/facade";
 import { isolate } from "../logic/html";
 import { afterTwoFrames, byId, maybeById, setIsolatedText } from "./dom";
 import { focusRowSpot, rowSpotOf, type RowSpot } from "./focus-return";
@@ -114,7 +115,10 @@ export async function withLoadingOverlay<T>(text: string | undefined, task: () =
   overlay.hidden = false;
   overlayUsers += 1;
   try {
-    await afterTwoFrames();
+    // The program's calls run outside this thread, so the overlay paints
+    // while they do; only the page's stand-in backend works in this thread
+    // and must let it paint first.
+    if (!hasBackend()) await afterTwoFrames();
     return await task();
   } finally {
     overlayUsers -= 1;
