@@ -2,7 +2,7 @@
 // still exactly as created (the backend tells), marks them as examples on
 // the expense page, and offers to remove them all at once from the welcome.
 import { applyRecordChange, onRecordsStored } from "../records";
-import { api, confirmAction, hasBackend, redrawPage, state } from "../shell";
+import { api, confirmAction, hasBackend, keepingRowFocus, redrawPage, state } from "../shell";
 
 let exampleIds = new Set<string>();
 
@@ -17,18 +17,22 @@ export function exampleExpenseCount(): number {
 /** Asks the backend which expenses are still examples and redraws what shows them. */
 export async function refreshExampleExpenses(): Promise<void> {
   if (!hasBackend()) return;
-  let found: Set<string>;
+  let fresh: Set<string>;
   try {
-    found = new Set(await api.expenses.exampleIds());
+    fresh = new Set(await api.expenses.exampleIds());
   } catch (error) {
     console.warn("GetExampleExpenseIDs:", error);
     return;
   }
-  const changed = found.size !== exampleIds.size || [...found].some((id) => !exampleIds.has(id));
-  exampleIds = found;
-  if (!changed) return;
-  redrawPage("expenses");
-  redrawPage("dashboard");
+  // This answer arrives after the list's own redraw, which already put the
+  // focus back: redraw again only when a mark changed, and keep the user's place.
+  const unchanged = fresh.size === exampleIds.size && [...fresh].every((id) => exampleIds.has(id));
+  exampleIds = fresh;
+  if (unchanged) return;
+  keepingRowFocus(() => {
+    redrawPage("expenses");
+    redrawPage("dashboard");
+  });
 }
 
 /** Asks, then removes every expense still as created, in one change. */
