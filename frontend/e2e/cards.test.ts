@@ -5,7 +5,7 @@
 import type { Browser, Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { FenrowServer } from "./harness";
-import { emptyHousehold, openPage, openRecordPage, rowNames, rowOf, shownErrors, tableRows, textOf } from "./record-pages";
+import { emptyHousehold, openPage, openRecordPage, rowNames, rowOf, showPage, shownErrors, tableRows, textOf } from "./record-pages";
 
 let server: FenrowServer;
 let browser: Browser;
@@ -38,6 +38,14 @@ const stats = async () => ({
   usage: await textOf(page, "#cc-stat-usage"),
   cards: await textOf(page, "#cc-stat-cards"),
 });
+
+/** The expense page's share of income and its line, read there; then back to the cards. */
+async function expenseShare(): Promise<string[]> {
+  await showPage(page, "expenses");
+  const share = [await textOf(page, "#exp-stat-share"), await textOf(page, "#exp-stat-share-sub")];
+  await openCards();
+  return share;
+}
 
 async function submitCardDialog(): Promise<void> {
   await page.click("#cc-btn-submit");
@@ -118,8 +126,7 @@ describe("a card's life", () => {
     expect(await page.$eval("#cc-stat-usage", (element) => getComputedStyle(element).color)).toBe("rgb(248, 113, 113)");
 
     // Rent 1000 and the card's 200 against an income of 4000.
-    expect(await textOf(page, "#exp-stat-share")).toBe("30%");
-    expect(await textOf(page, "#exp-stat-share-sub")).toBe("expenses 25% · debt 5%");
+    expect(await expenseShare()).toEqual(["30%", "expenses 25% · debt 5%"]);
   });
 
   it("pauses the card out of the totals and of the debt share, then deletes it after asking", async () => {
@@ -128,7 +135,7 @@ describe("a card's life", () => {
     expect(await page.getAttribute("#cc-table .switch", "title")).toBe("Paused — click to resume");
     expect((await rows())[0][8]).toBe("31st"); // no statement badge while paused
     expect(await stats()).toMatchObject({ limit: "$0.00", usage: "0%", cards: "0 active cards" });
-    expect(await textOf(page, "#exp-stat-share-sub")).toBe("biggest: Rent");
+    expect((await expenseShare())[1]).toBe("biggest: Rent");
 
     await rowOf(page, "cc-table", NAME).getByRole("button", { name: "Delete" }).click();
     expect(await textOf(page, "#confirm-msg")).toBe(`Delete "${NAME}"? This cannot be undone.`);

@@ -6,7 +6,7 @@
 import type { Browser, Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { FenrowServer } from "./harness";
-import { emptyHousehold, openPage, openRecordPage, rowNames, rowOf, shownErrors, tableRows, textOf } from "./record-pages";
+import { emptyHousehold, openPage, openRecordPage, rowNames, rowOf, showPage, shownErrors, tableRows, textOf } from "./record-pages";
 
 let server: FenrowServer;
 let browser: Browser;
@@ -173,7 +173,9 @@ describe("a buy-now-pay-later plan", () => {
     // Pausing the car loan leaves the sofa's 25 × 52 / 12 ≈ 108.33 against 5000.
     await rowOf(page, "loan-table", "Auto Loan").locator(".switch").click();
     await page.waitForSelector("#loan-table tbody tr.inactive");
+    await showPage(page, "expenses");
     expect(await textOf(page, "#exp-stat-share-sub")).toBe("expenses 20% · debt 2%");
+    await openLoans();
   });
 
   it("pauses and deletes loans", async () => {
