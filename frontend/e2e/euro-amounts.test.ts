@@ -24,6 +24,8 @@ beforeAll(async () => {
   await server.call("SavePaydaySettings", ["biweekly", 1, 15]);
   await server.call("AddExpense", ["Water", 25.035, "monthly", 3, 0, []]);
   await server.call("AddExpense", ["Electricity", 96.43, "monthly", 5, 0, []]);
+  // Edited in its dialog below; its change reaches the plan, so the item editor's tests use the others.
+  await server.call("AddExpense", ["Internet", 25.035, "monthly", 7, 0, []]);
   await server.call("AddIncome", ["Salary", 1250.5, "monthly", 1, 0]);
   await server.call("AddBankAccount", ["Checking", 45.678000000000004]);
   await server.call("AddCreditCard", ["Visa", 5000, 1234567.89, 22.9, 25.035, 96.43, 20, 19, 0, 0]);
@@ -45,7 +47,7 @@ afterAll(async () => {
 describe("record dialogs", () => {
   // page, prefix, list, record, the amount fields as shown, the field changed and what is typed there
   const cases: Array<[string, string, string, string, Record<string, string>, string, string, Record<string, number>]> = [
-    ["expenses", "exp", "GetExpenses", "Water", { "exp-amount": "25,035" }, "exp-amount", "1.025,5", { amount: 1025.5 }],
+    ["expenses", "exp", "GetExpenses", "Internet", { "exp-amount": "25,035" }, "exp-amount", "1.025,5", { amount: 1025.5 }],
     ["income", "inc", "GetIncome", "Salary", { "inc-amount": "1250,5" }, "inc-amount", "1300", { amount: 1300 }],
     ["accounts", "acct", "GetBankAccounts", "Checking", { "acct-balance": "45,678000000000004" }, "acct-balance", "45,68", { balance: 45.68 }],
     [

@@ -139,11 +139,13 @@ describe("a household paid every other Friday", () => {
       "Groceries Sat, Oct 24th", "Daycare Mon, Oct 26th", "Groceries Sat, Oct 31st", "Rent Sun, Nov 1st",
     ]);
 
+    // Balances are a forecast from today (Oct 29): Alex's pay of Oct 23 is already in
+    // the $500 on the account, the unpaid bills of Oct 24 and 26 are still to be paid.
     const table: Array<[label: string, expenses: string, income: string, net: string, balance: string]> = [
-      ["Oct 23 – Nov 5", "$2,150.00", "$3,050.00", "Surplus $900.00", "$1,400.00"],
-      ["Nov 6–19", "$550.00", "$2,950.00", "Surplus $2,400.00", "$3,800.00"],
-      ["Nov 20 – Dec 3", "$2,150.00", "$3,050.00", "Surplus $900.00", "$4,700.00"],
-      ["Dec 4–17", "$550.00", "$2,950.00", "Surplus $2,400.00", "$7,100.00"],
+      ["Oct 23 – Nov 5", "$2,150.00", "$3,050.00", "Surplus $900.00", "-$400.00"],
+      ["Nov 6–19", "$550.00", "$2,950.00", "Surplus $2,400.00", "$2,000.00"],
+      ["Nov 20 – Dec 3", "$2,150.00", "$3,050.00", "Surplus $900.00", "$2,900.00"],
+      ["Dec 4–17", "$550.00", "$2,950.00", "Surplus $2,400.00", "$5,300.00"],
     ];
     for (const [label, spent, earned, net, balance] of table) {
       expect(await summary(label)).toEqual([`Total Expenses ${spent}`, `Total Income ${earned}`, net, `Balance After ${balance}`]);

@@ -2,7 +2,7 @@
 // still exactly as created (the backend tells), marks them as examples on
 // the expense page, and offers to remove them all at once from the welcome.
 import { applyRecordChange, onRecordsStored } from "../records";
-import { api, confirmAction, hasBackend, pageModule, state } from "../shell";
+import { api, confirmAction, hasBackend, keepingRowFocus, pageModule, state } from "../shell";
 
 let exampleIds = new Set<string>();
 
@@ -17,14 +17,22 @@ export function exampleExpenseCount(): number {
 /** Asks the backend which expenses are still examples and redraws what shows them. */
 export async function refreshExampleExpenses(): Promise<void> {
   if (!hasBackend()) return;
+  let fresh: Set<string>;
   try {
-    exampleIds = new Set(await api.expenses.exampleIds());
+    fresh = new Set(await api.expenses.exampleIds());
   } catch (error) {
     console.warn("GetExampleExpenseIDs:", error);
     return;
   }
-  pageModule("expenses")?.redraw?.();
-  pageModule("dashboard")?.redraw?.();
+  // This answer arrives after the list's own redraw, which already put the
+  // focus back: redraw again only when a mark changed, and keep the user's place.
+  const unchanged = fresh.size === exampleIds.size && [...fresh].every((id) => exampleIds.has(id));
+  exampleIds = fresh;
+  if (unchanged) return;
+  keepingRowFocus(() => {
+    pageModule("expenses")?.redraw?.();
+    pageModule("dashboard")?.redraw?.();
+  });
 }
 
 /** Asks, then removes every expense still as created, in one change. */
