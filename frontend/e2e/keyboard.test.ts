@@ -110,11 +110,7 @@ describe("the focus after an action", () => {
   it("goes to the nearest row after a delete, and to the add button after the last", async () => {
     const deleteByKeyboard = async (name: string) => {
       await page.focus(`[aria-label="Delete ${name}"]`);
-      await page.keyboard.press("Enter");
-      await page.waitForSelector("#confirm-modal[open]");
-      await page.keyboard.press("Tab"); // from Cancel on to Delete
-      expect(await focused()).toBe("confirm-yes");
-      await page.keyboard.press("Enter");
+      await page.keyboard.press("Enter"); // deletes at once: the notice offers Undo
       await expect.poll(async () => (await stored(name)) === undefined).toBe(true);
       await page.waitForSelector(`[aria-label="Delete ${name}"]`, { state: "detached" });
     };

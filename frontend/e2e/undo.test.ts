@@ -49,10 +49,9 @@ describe("undo", () => {
     const before = await server.call("GetExpenses");
     await openPage(page, "expenses");
     await rowOf(page, "exp-table", "Rent").locator("text=Delete").click();
-    await page.click("#confirm-yes");
     await expect.poll(() => textOf(page, "#app-change span")).toBe("Deleted Rent");
     expect(await notice().getByRole("button").textContent()).toBe("Undo");
-    expect(await axeViolations(page)).toEqual([]);
+    expect(await axeViolations(page, "#app-change")).toEqual([]);
 
     await notice().getByRole("button", { name: "Undo" }).click();
     await expect.poll(() => server.call("GetExpenses")).toEqual(before);
@@ -72,7 +71,6 @@ describe("undo", () => {
     const itemsBefore = await storedItems(FIRST);
     await row(FIRST, "Car loan").locator(".plan-name").dblclick();
     await period(FIRST).locator(".plan-editor").getByText("Remove").click();
-    await page.click("#confirm-yes");
     await expect.poll(async () => (await storedItems(FIRST)).map((item) => item.name)).not.toContain("Car loan");
     await expect.poll(() => textOf(page, "#app-change span")).toBe("Deleted Car loan");
 

@@ -68,7 +68,7 @@ export function confirmAction(message: string, label: string, action: ConfirmedA
 
 /** Asks before deleting the named record. */
 export function confirmDelete(name: string, action: ConfirmedAction): void {
-  confirmAction(`Delete "${isolate(name)}"? This cannot be undone.`, "Delete", action);
+  confirmAction(`Delete "${isolate(name)}"? You can undo this afterwards.`, "Delete", action);
 }
 
 function dismissConfirm(): void {
