@@ -106,7 +106,7 @@ describe("database dialog", () => {
     const row = rowOf(received.name);
     expect(await row.locator("td").nth(1).innerText()).toBe(`Received from ${prepared.sourceName}`);
     await row.locator(".db-delete-btn").click();
-    await confirm(`Delete "${received.name}"? You can undo this afterwards.`, "Delete");
+    await confirm(`Delete "${received.name}"? This cannot be undone.`, "Delete");
     await expect.poll(() => textOf(page, "#db-list-result")).toBe(`Deleted "${received.name}".`);
     // The list is drawn again once the answer is in.
     await expect.poll(() => rowOf(received.name).count()).toBe(0);
@@ -120,7 +120,7 @@ describe("database dialog", () => {
     await unlink(received.path);  // gone behind the list's back
 
     await rowOf(received.name).locator(".db-delete-btn").click();
-    await confirm(`Delete "${received.name}"? You can undo this afterwards.`, "Delete");
+    await confirm(`Delete "${received.name}"? This cannot be undone.`, "Delete");
     await expect.poll(() => textOf(page, "#db-list-result")).toBe("Could not delete: that database file could not be found");
     expect(await page.getAttribute("#db-list-result", "data-tone")).toBe("error");
 
