@@ -30,6 +30,7 @@ export function showNotice(text: string): void {
   }
   setIsolatedText(notice, text);
   notice.hidden = false;
+  hideChangeNotice();
   clearTimeout(hideTimer);
   hideTimer = setTimeout(() => {
     if (notice) notice.hidden = true;
@@ -55,4 +56,54 @@ export function showStatus(text: string): void {
   statusTimer = setTimeout(() => {
     if (status) status.hidden = true;
   }, NOTICE_MS);
+}
+
+const CHANGE_ID = "app-change";
+let changeTimer: ReturnType<typeof setTimeout> | undefined;
+let focusNextChangeNotice = false;
+
+/**
+ * Says what a change did, with one button to take it back (or make it again):
+ * "Deleted Rent · Undo". It stays while the pointer or the focus is on it.
+ */
+export function showChangeNotice(text: string, actionLabel: string, action: () => void): void {
+  let notice = document.getElementById(CHANGE_ID);
+  if (!notice) {
+    notice = document.createElement("div");
+    notice.id = CHANGE_ID;
+    notice.className = "app-notice app-change";
+    notice.setAttribute("role", "status");
+    document.body.append(notice);
+  }
+  const words = document.createElement("span");
+  setIsolatedText(words, text);
+  const button = document.createElement("button");
+  button.type = "button";
+  button.className = "btn btn-secondary btn-sm";
+  button.textContent = actionLabel;
+  button.addEventListener("click", () => {
+    // The notice that answers (Undone … · Redo) takes the focus the button had.
+    focusNextChangeNotice = document.activeElement === button;
+    hideChangeNotice();
+    action();
+  });
+  notice.replaceChildren(words, button);
+  notice.hidden = false;
+  if (focusNextChangeNotice) button.focus();
+  focusNextChangeNotice = false;
+  scheduleChangeNoticeHiding(notice);
+}
+
+function scheduleChangeNoticeHiding(notice: HTMLElement): void {
+  clearTimeout(changeTimer);
+  changeTimer = setTimeout(() => {
+    if (notice.matches(":hover, :focus-within")) scheduleChangeNoticeHiding(notice);
+    else notice.hidden = true;
+  }, NOTICE_MS);
+}
+
+export function hideChangeNotice(): void {
+  clearTimeout(changeTimer);
+  const notice = document.getElementById(CHANGE_ID);
+  if (notice) notice.hidden = true;
 }
