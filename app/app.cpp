@@ -22,11 +22,17 @@ void to_json(Json& json, const ClipboardImage& image) {
 
 App::App() = default;
 
+// Every change a page operation makes is recorded under its name, so it can
+// be undone; the name is set here, where every call passes, not per operation.
 BridgeReply App::call(std::string_view operation, std::string_view argumentsJson) {
+    std::optional<RecordedOperation> recorded;
+    if (recordsAsStep(operation)) recorded.emplace(std::string(operation));
     return bridge().call(*this, operation, argumentsJson);
 }
 
 BridgeReply App::callOwning(std::string_view operation, std::string&& argumentsJson) {
+    std::optional<RecordedOperation> recorded;
+    if (recordsAsStep(operation)) recorded.emplace(std::string(operation));
     return bridge().callOwning(*this, operation, std::move(argumentsJson));
 }
 

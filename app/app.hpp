@@ -21,6 +21,7 @@
 #include "negotiations/negotiation_types.hpp"
 #include "plan/item_dates.hpp"
 #include "plan/plan_data.hpp"
+#include "store/change_history.hpp"
 #include "store/database.hpp"
 #include "records/records.hpp"
 #include "store/settings.hpp"
@@ -35,6 +36,10 @@ struct ClipboardImage {
     std::optional<std::string> data;  // Base64 bytes, or null when there is no image
 };
 void to_json(Json& json, const ClipboardImage& image);
+void to_json(Json& json, const UndoState& state);
+
+// False for the few operations whose changes are not steps of the undo history.
+bool recordsAsStep(std::string_view operation);
 
 // A file handed to the page for the browser to download.
 struct DownloadFile {
@@ -236,6 +241,13 @@ public:
     Result<std::vector<Check>> UpdateCheck(std::string id, std::string date, std::string payTo, std::string payeeAddress,
                                    double amount, std::string memo);
     Result<std::vector<Check>> DeleteCheck(std::string id);
+
+    // Undo and redo (app/app_history.cpp). expectedId, when not 0, is the
+    // step the page offered: a later change refuses it rather than taking
+    // back something else.
+    UndoState GetUndoState();
+    Result<UndoState> UndoChange(std::int64_t expectedId);
+    Result<UndoState> RedoChange(std::int64_t expectedId);
 
     // The name the page proposed for the next print, normalised.
     std::string printFileName() const;

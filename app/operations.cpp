@@ -151,6 +151,10 @@ const Bridge<App>& App::bridge() {
         FENROW_BIND(SaveCheck);
         FENROW_BIND(UpdateCheck);
         FENROW_BIND(DeleteCheck);
+        // Undo and redo
+        FENROW_BIND(GetUndoState);
+        FENROW_BIND(UndoChange);
+        FENROW_BIND(RedoChange);
         return bridge;
     }();
     return bridge;

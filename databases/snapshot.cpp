@@ -11,6 +11,7 @@
 
 #include "databases/private_files.hpp"
 #include "platform/folders.hpp"
+#include "store/change_history.hpp"
 #include "store/database_lock.hpp"
 #include "util/uuid.hpp"
 
@@ -22,6 +23,21 @@ RemoveOnExit::~RemoveOnExit() {
     for (const char* companion : {"-journal", "-wal", "-shm"}) ::unlink((path_ + companion).c_str());
 }
 
+namespace {
+
+// The undo history stays with the file it was made in: a copy that leaves
+// (backup, download, transfer) starts with none, and what it held is not
+// left behind in the copy's free pages either.
+Result<void> dropChangeHistory(const std::string& copy) {
+    auto db = Connection::open(copy);
+    if (!db) return fail(db.error());
+    if (!hasChangeHistory(*db)) return {};
+    if (auto forgotten = forgetChangeHistory(*db); !forgotten) return forgotten;
+    return db->exec("VACUUM");
+}
+
+}  // namespace
+
 Result<void> snapshotInto(Connection& connection, const std::string& target) {
     // Made empty and private first: SQLite fills an empty file and keeps its
     // mode, and a copy of a household's data is for its user's eyes only.
@@ -31,7 +47,8 @@ Result<void> snapshotInto(Connection& connection, const std::string& target) {
     auto vacuum = connection.prepare("VACUUM INTO ?");
     if (!vacuum) return fail(vacuum.error());
     vacuum->bindAll(target);
-    return vacuum->run();
+    if (auto copied = vacuum->run(); !copied) return copied;
+    return dropChangeHistory(target);
 }
 
 Result<void> backupInto(Connection& connection, const std::string& target) {

@@ -18,6 +18,7 @@
 #include "databases/database_paths.hpp"
 #include "databases/private_files.hpp"
 #include "databases/snapshot.hpp"
+#include "store/change_history.hpp"
 #include "databases/transfer_package.hpp"
 #include "platform/folders.hpp"
 #include "store/database_lock.hpp"
@@ -237,7 +238,16 @@ Result<void> stampReceived(const std::string& path, const TransferHeader& header
     auto created = db->prepare("INSERT OR IGNORE INTO schema_meta (key, value) VALUES ('created_at', ?)");
     if (!created) return fail(created.error());
     if (auto done = created->bindAll(importedAt).run(); !done) return done;
+    if (auto forgotten = forgetChangeHistory(*db); !forgotten) return forgotten;
     return transaction->commit();
+}
+
+// A database from outside starts with no undo history: steps written
+// elsewhere are not this household's to take back here.
+Result<void> forgetReceivedHistory(const std::string& path) {
+    auto db = Connection::openUntrusted(path, true, kStampTimeLimit);
+    if (!db) return fail(db.error());
+    return forgetChangeHistory(*db);
 }
 
 }  // namespace
@@ -350,7 +360,7 @@ Result<DatabaseInfo> storeUploadedDatabase(std::string_view fileName, std::strin
             return sink(std::span(reinterpret_cast<const std::uint8_t*>(decoded->data()), decoded->size()));
         },
         "the file",
-        nullptr,
+        forgetReceivedHistory,
     };
     auto described = takeIn(intake, places);
     if (!described) return described;

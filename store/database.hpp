@@ -11,6 +11,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "store/change_history.hpp"
 #include "store/database_lock.hpp"
 #include "store/sqlite.hpp"
 
@@ -50,9 +51,15 @@ public:
         Turn turn(*this, arrived);
         auto transaction = Transaction::begin(connection_);
         if (!transaction) return fail(unsavedReason());
+        // A page operation's change becomes a step of the history in the same
+        // transaction: the change and the means to take it back are kept together or not at all.
+        auto recording = ChangeRecording::start(connection_);
+        if (!recording) return fail(recording.error());
         ResultOf<std::invoke_result_t<Work, Connection&>> answer = std::forward<Work>(work)(connection_);
         if (!answer) return answer;                                    // rolled back on leaving
         if (connection_.writeFailure()) return fail(unsavedReason());  // likewise
+        if (auto kept = recording->keep(connection_); !kept) return fail(kept.error());
+        if (connection_.writeFailure()) return fail(unsavedReason());
         if (!transaction->commit()) return fail(unsavedReason());
         return answer;
     }

@@ -65,6 +65,17 @@ protected:
         return bytesOf(readFile(path));
     }
 
+    // The bytes of an SQLite database that is not Fenrow's.
+    Bytes foreignDatabase() {
+        auto path = root / "foreign.db";
+        std::filesystem::remove(path);
+        {
+            auto db = Connection::open(path.string());
+            EXPECT_TRUE(db && db->exec("CREATE TABLE notes (text TEXT); INSERT INTO notes VALUES ('hello')"));
+        }
+        return bytesOf(readFile(path));
+    }
+
     static TransferHeader headerFor(const Bytes& database, std::string source = "Kitchen PC (2)") {
         TransferHeader header;
         header.source = std::move(source);
@@ -260,13 +271,7 @@ TEST_F(Transfer, ImportOfAnUnnamedSenderWithoutStampsUsesTheImportTime) {
 }
 
 TEST_F(Transfer, RefusedImportsLeaveNoFileBehind) {
-    Bytes foreign;
-    {
-        auto path = root / "foreign.db";
-        auto db = Connection::open(path.string());
-        ASSERT_TRUE(db && db->exec("CREATE TABLE notes (text TEXT); INSERT INTO notes VALUES ('hello')"));
-        foreign = bytesOf(readFile(path));
-    }
+    Bytes foreign = foreignDatabase();
     auto refused = import(pack(headerFor(foreign), foreign));
     EXPECT_EQ(refused.error(), "transfer does not contain a Fenrow database");
     EXPECT_TRUE(receivedFiles().empty());
@@ -298,13 +303,7 @@ TEST_F(Transfer, UploadedDatabaseIsAddedBesideTheOthersUnderAFreeName) {
 }
 
 TEST_F(Transfer, RefusedUploadsSayWhyAndLeaveNoFileBehind) {
-    Bytes foreign;
-    {
-        auto path = root / "foreign.db";
-        auto db = Connection::open(path.string());
-        ASSERT_TRUE(db && db->exec("CREATE TABLE notes (text TEXT); INSERT INTO notes VALUES ('hello')"));
-        foreign = bytesOf(readFile(path));
-    }
+    Bytes foreign = foreignDatabase();
     // A Fenrow database with a page in its middle overwritten.
     Bytes damaged = fenrowDatabase("CREATE TABLE filler (text TEXT); INSERT INTO filler SELECT hex(randomblob(500))"
                                    " FROM (WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200)"

@@ -89,8 +89,6 @@ describe("accounts", () => {
 
     for (const name of ["savings", '<b>Joint</b> "house" account']) {
       await rowOf(page, "acct-table", name).locator("text=Delete").click();
-      expect(await textOf(page, "#confirm-msg")).toBe(`Delete "${name}"? This cannot be undone.`);
-      await page.click("#confirm-yes");
       await expect.poll(() => rowNames(page, "acct-table")).not.toContain(name);
     }
     expect(await cards()).toEqual(["$1,250.75", "1", "all active"]);

@@ -138,8 +138,6 @@ describe("a card's life", () => {
     expect((await expenseShare())[1]).toBe("biggest: Rent");
 
     await rowOf(page, "cc-table", NAME).getByRole("button", { name: "Delete" }).click();
-    expect(await textOf(page, "#confirm-msg")).toBe(`Delete "${NAME}"? This cannot be undone.`);
-    await page.click("#confirm-yes");
     await page.waitForSelector("#cc-empty:not([hidden])");
     expect(await server.call("GetCreditCards")).toEqual([]);
   });

@@ -136,7 +136,7 @@ describe("check writer", () => {
 
     await historyButton(1002, "Edit").click();
     await historyButton(1002, "Delete").click();
-    expect(await textOf(page, "#confirm-msg")).toBe('Delete "Check #1002"? This cannot be undone.');
+    expect(await textOf(page, "#confirm-msg")).toBe('Delete "Check #1002"? You can undo this afterwards.');
     await page.click("#confirm-yes");
     await expect.poll(async () => (await historyRows()).map((row) => row[0])).toEqual(["#1001"]);
     expect(await textOf(page, "#ck-form-title")).toBe("Write a Check");

@@ -250,7 +250,7 @@ describe("ticking and switching off", () => {
 });
 
 describe("editing in place", () => {
-  it("edits an item, refuses an empty name or a zero amount, cancels with Escape, and removes after asking", async () => {
+  it("edits an item, refuses an empty name or a zero amount, cancels with Escape, and removes at once", async () => {
     await freshPlan();
     await row(FIRST, "Fuel").locator(".plan-name").dblclick();
     const editor = period(FIRST).locator(".plan-editor");
@@ -277,8 +277,6 @@ describe("editing in place", () => {
 
     await row(FIRST, "Car loan").locator(".plan-name").dblclick();
     await period(FIRST).locator(".plan-editor").getByText("Remove").click();
-    expect(await textOf(page, "#confirm-msg")).toBe('Remove "Car loan" from this period?');
-    await page.click("#confirm-yes");
     await expect.poll(() => expenseNames(FIRST)).toEqual(["Rent", "Fuel (full tank)", "Groceries", "Groceries", "Electricity"]);
   });
 
@@ -300,8 +298,6 @@ describe("editing in place", () => {
     await period(SECOND).locator(".plan-sep").focus();
     await page.keyboard.press("Enter");
     await period(SECOND).locator(".plan-editor").getByText("Remove").click();
-    expect(await textOf(page, "#confirm-msg")).toBe("Remove this separator?");
-    await page.click("#confirm-yes");
     await expect.poll(() => expenseNames(SECOND)).toEqual(["Internet", "Groceries", "Visa Rewards", "Phone plan", "Groceries", "Streaming"]);
   });
 
@@ -397,7 +393,7 @@ describe("period actions and adding periods", () => {
     expect(await page.isVisible("#period-action-menu")).toBe(false);
     await period(THIRD).locator('[data-action="menu"]').click();
     await page.click("#period-action-delete");
-    expect(await textOf(page, "#confirm-msg")).toBe(`Delete "${THIRD}"? All items in this period will be permanently removed.`);
+    expect(await textOf(page, "#confirm-msg")).toBe(`Delete "${THIRD}" and all its items? You can undo this afterwards.`);
     await page.click("#confirm-yes");
     await expect.poll(() => page.locator(".plan-period .period-label").allTextContents()).toEqual([FIRST, "Jan 15–31"]);
   });

@@ -141,7 +141,6 @@ describe("with the server stopped", () => {
     await expect.poll(() => rowOf(page, "exp-table", "Typed 12,50").locator(".switch").isChecked()).toBe(true);
 
     await page.click(`[aria-label="Delete Typed 12,50"]`);
-    await page.click("#confirm-yes");
     await expect.poll(() => textOf(page, "#app-notice")).toBe("Couldn't delete: Fenrow is not answering. Is it still running?");
     expect(await rowOf(page, "exp-table", "Typed 12,50").count()).toBe(1);
   });

@@ -199,17 +199,13 @@ describe("changing expenses", () => {
     }
   });
 
-  it("deletes after asking, naming the expense", async () => {
+  it("deletes at once, and the notice offers to undo it", async () => {
     await addExpense({ name: "Old gym", amount: "30" });
     await rowOf(page, "exp-table", "Old gym").locator("text=Delete").click();
-    await page.waitForSelector("#confirm-modal[open]");
-    expect(await textOf(page, "#confirm-msg")).toBe('Delete "Old gym"? This cannot be undone.');
-    await page.click("#confirm-no");
-    expect(await storedExpense("Old gym")).toBeDefined();
-    await rowOf(page, "exp-table", "Old gym").locator("text=Delete").click();
-    await page.click("#confirm-yes");
     await expect.poll(() => rowNames(page, "exp-table")).not.toContain("Old gym");
     expect(await storedExpense("Old gym")).toBeUndefined();
+    expect(await page.isVisible("#confirm-modal")).toBe(false);
+    await expect.poll(() => textOf(page, "#app-change span")).toBe("Deleted Old gym");
   });
 });
 
@@ -351,7 +347,7 @@ describe("tags", () => {
     await page.selectOption("#exp-tag-filter", home);
     await showPage(page, "settings");
     await page.locator(".tag-row", { hasText: "Home" }).locator("text=Delete").click();
-    expect(await textOf(page, "#confirm-msg")).toBe('Delete "Home"? This cannot be undone.');
+    expect(await textOf(page, "#confirm-msg")).toBe('Delete "Home"? You can undo this afterwards.');
     await page.click("#confirm-yes");
     await expect.poll(() => page.$$eval("#tags-list .tag-row", (rows) => rows.length)).toBe(1);
     expect((await storedExpense("Rent"))?.tagIDs).toEqual([]);
@@ -370,9 +366,6 @@ describe("names that look like markup", () => {
 
     expect(await rowNames(page, "exp-table")).toContain(tricky);
     expect(await page.$$eval("#exp-table tbody b, #exp-table tbody img", (found) => found.length)).toBe(0);
-    await rowOf(page, "exp-table", "<b>Bold</b>").locator("text=Delete").click();
-    expect(await textOf(page, "#confirm-msg")).toBe(`Delete "${tricky}"? This cannot be undone.`);
-    await page.click("#confirm-no");
     await rowOf(page, "exp-table", "<b>Bold</b>").locator("text=Edit").click();
     expect(await page.inputValue("#exp-name")).toBe(tricky);
     await page.click("#exp-modal-close");

@@ -248,9 +248,12 @@ describe("markup in the household's own text", () => {
     await page.click("#exp-btn-submit");
     await page.waitForSelector("#exp-modal", { state: "hidden" });
 
-    await rowOf(page, "exp-table", "invoice").locator("text=Delete").click();
+    // A tag of that name: its deletion still asks first, quoting the name.
+    await server.call("AddTag", [name, "#22c55e"]);
+    await showPage(page, "settings");
+    await page.locator(".tag-row", { hasText: "invoice" }).locator("text=Delete").click();
     await page.waitForSelector("#confirm-modal[open]");
-    expect(await page.textContent("#confirm-msg")).toBe(`Delete "${name}"? This cannot be undone.`);
+    expect(await page.textContent("#confirm-msg")).toBe(`Delete "${name}"? You can undo this afterwards.`);
     // The words after the name stay on its right: the override ends with the name.
     const placed = await page.$eval("#confirm-msg", (message) => {
       const quoted = message.querySelector("bdi");

@@ -123,8 +123,6 @@ describe("changing income", () => {
     expect(await rowOf(page, "inc-table", "Salary").getAttribute("class")).toContain("inactive");
 
     await rowOf(page, "inc-table", "Salary").locator("text=Delete").click();
-    expect(await textOf(page, "#confirm-msg")).toBe('Delete "Salary"? This cannot be undone.');
-    await page.click("#confirm-yes");
     await expect.poll(() => rowNames(page, "inc-table")).not.toContain("Salary");
     expect(await storedIncome("Salary")).toBeUndefined();
     expect(await textOf(page, "#inc-stat-paused")).toBe("all active sources");

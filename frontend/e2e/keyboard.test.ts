@@ -72,49 +72,25 @@ describe("the focus after an action", () => {
     await expect.poll(focused, SETTLED).toBe("Water: day of month");
   });
 
-  it("starts a delete question on Cancel, so Enter keeps the record", async () => {
-    await page.focus('[aria-label="Delete Water"]');
+  it("starts a delete question on Cancel, so Enter keeps the tag", async () => {
+    // Records and plan items are deleted at once (the notice offers Undo); a tag still asks.
+    const [spare] = (await server.call("AddTag", ["Spare", "#22c55e"])) as Array<{ id: string }>;
+    await openPage(page, "settings");
+    await page.focus('[aria-label="Delete Spare"]');
     await page.keyboard.press("Enter");
     await page.waitForSelector("#confirm-modal[open]");
     expect(await focused()).toBe("confirm-no");
     await page.keyboard.press("Enter");
     await page.waitForSelector("#confirm-modal", { state: "hidden" });
-    expect(await stored("Water")).toBeDefined();
-    expect(await focused()).toBe("Delete Water");
-  });
-
-  it("comes back to the row's Delete button when the list was redrawn under the question", async () => {
-    // The answer to an earlier change arrives while the question is open and redraws the list.
-    let answer!: () => void;
-    const answerHeld = new Promise<void>((resolve) => (answer = resolve));
-    await page.route("**/api/SetDueDay", async (route) => {
-      await answerHeld;
-      await route.continue();
-    });
-    await page.fill('[aria-label="Water: day of month"]', "14");
-    await page.keyboard.press("Enter");
-    await page.focus('[aria-label="Delete Water"]');
-    await page.keyboard.press("Enter");
-    await page.waitForSelector("#confirm-modal[open]");
-    await page.evaluate(() => document.querySelector('[aria-label="Delete Water"]')?.setAttribute("data-before-redraw", ""));
-    answer();
-    await page.waitForSelector('[aria-label="Delete Water"][data-before-redraw]', { state: "detached" });
-    await page.unroute("**/api/SetDueDay");
-
-    await page.keyboard.press("Enter");
-    await page.waitForSelector("#confirm-modal", { state: "hidden" });
-    expect((await stored("Water"))?.dueDay).toBe(14);
-    expect(await focused()).toBe("Delete Water");
+    expect(await focused()).toBe("Delete Spare");
+    await server.call("DeleteTag", [spare.id]);
+    await openPage(page, "expenses");
   });
 
   it("goes to the nearest row after a delete, and to the add button after the last", async () => {
     const deleteByKeyboard = async (name: string) => {
       await page.focus(`[aria-label="Delete ${name}"]`);
-      await page.keyboard.press("Enter");
-      await page.waitForSelector("#confirm-modal[open]");
-      await page.keyboard.press("Tab"); // from Cancel on to Delete
-      expect(await focused()).toBe("confirm-yes");
-      await page.keyboard.press("Enter");
+      await page.keyboard.press("Enter"); // deletes at once: the notice offers Undo
       await expect.poll(async () => (await stored(name)) === undefined).toBe(true);
       await page.waitForSelector(`[aria-label="Delete ${name}"]`, { state: "detached" });
     };

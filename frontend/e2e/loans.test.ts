@@ -186,8 +186,6 @@ describe("a buy-now-pay-later plan", () => {
     expect(await stats()).toEqual(["$0.00", "$0.00", "0", "2 paused"]);
     for (const name of [SOFA, "Auto Loan"]) {
       await rowOf(page, "loan-table", name).getByRole("button", { name: "Delete" }).click();
-      expect(await textOf(page, "#confirm-msg")).toBe(`Delete "${name}"? This cannot be undone.`);
-      await page.click("#confirm-yes");
       await page.waitForFunction((gone) => ![...document.querySelectorAll("#loan-table .record-name")].some((n) => n.textContent === gone), name);
     }
     expect(await page.isVisible("#loan-empty")).toBe(true);

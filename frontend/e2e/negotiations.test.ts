@@ -272,7 +272,7 @@ describe("merging and deleting", () => {
 
     await page.click("#neg-d-merge");
     expect(await textOf(page, "#confirm-msg")).toBe(
-      "Merge the other record for Midland into this one? Accounts, history, attachments and letters move here, notes are added after this one's, and contact details fill in only where this one has none. This cannot be undone.",
+      "Merge the other record for Midland into this one? Accounts, history, attachments and letters move here, notes are added after this one's, and contact details fill in only where this one has none. You can undo this afterwards.",
     );
     await page.click("#confirm-yes");
     await expect.poll(async () => (await stored()).filter((record) => record.collector.trim().toLowerCase() === "midland").length).toBe(1);
@@ -309,7 +309,7 @@ describe("merging and deleting", () => {
 
   it("deletes the open collector after asking, and returns to the list", async () => {
     await page.click("#neg-d-delete");
-    expect(await textOf(page, "#confirm-msg")).toBe("Delete Midland (for Bob Ray), its accounts, its whole history and its letters? This cannot be undone.");
+    expect(await textOf(page, "#confirm-msg")).toBe("Delete Midland (for Bob Ray), its accounts, its whole history and its letters? You can undo this afterwards.");
     await page.click("#confirm-yes");
     await page.waitForSelector("#neg-list-view:not([hidden])");
     await expect.poll(async () => (await storedNamed("Midland")) === undefined).toBe(true);

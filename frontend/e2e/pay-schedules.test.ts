@@ -8,6 +8,7 @@ import type { Browser, Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { axeViolations } from "./axe";
 import type { FenrowServer } from "./harness";
+import { planPeriods } from "./plan-periods";
 import { openPage, openRecordPage, showPage, textOf } from "./record-pages";
 
 let server: FenrowServer;
@@ -23,16 +24,7 @@ afterAll(async () => {
   await server?.stop();
 });
 
-const period = (label: string) => page.locator(`.plan-period[data-label="${label}"]`);
-const row = (label: string, name: string) =>
-  period(label).locator(".plan-row").filter({ has: page.locator(".plan-name", { hasText: new RegExp(`^${name}:?$`) }) });
-
-/** A period's summary lines as "label value", no-break spaces made plain. */
-function summary(label: string): Promise<string[]> {
-  return period(label).locator(".period-line, .period-net").evaluateAll((lines) =>
-    lines.map((line) => Array.from(line.children, (part) => part.textContent ?? "").join(" ").replace(/[\u00a0\u202f]/g, " ").trim()),
-  );
-}
+const { period, row, summary } = planPeriods(() => page);
 
 /** Each row of a period's list as "name due-text", in the order drawn. */
 function rows(label: string, list: "expenses" | "income"): Promise<string[]> {

@@ -14,6 +14,7 @@ import type { Browser, Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { axeViolations } from "./axe";
 import { launchBrowser, startServer, type FenrowServer } from "./harness";
+import { planPeriods } from "./plan-periods";
 import { emptyHousehold, forwardPageProblems, openPage, rowOf, showPage, textOf } from "./record-pages";
 
 let home: string;
@@ -41,16 +42,7 @@ const storedItem = async (label: string, name: string): Promise<Item> => {
   return plan.weeks.find((week) => week.label === label)!.expenses.find((item) => item.name === name)!;
 };
 
-const period = (label: string) => page.locator(`.plan-period[data-label="${label}"]`);
-const row = (label: string, name: string) =>
-  period(label).locator(".plan-row").filter({ has: page.locator(".plan-name", { hasText: new RegExp(`^${name}:?$`) }) });
-
-/** A period's summary lines as "label value", no-break spaces made plain. */
-function summary(label: string): Promise<string[]> {
-  return period(label).locator(".period-line, .period-net").evaluateAll((lines) =>
-    lines.map((line) => Array.from(line.children, (part) => part.textContent ?? "").join(" ").replace(/[\u00a0\u202f]/g, " ").trim()),
-  );
-}
+const { period, row, summary } = planPeriods(() => page);
 
 const clockText = (when: Date) =>
   `${when.getFullYear()}-${String(when.getMonth() + 1).padStart(2, "0")}-${String(when.getDate()).padStart(2, "0")} 09:00:00`;

@@ -27,6 +27,7 @@ import type {
   Tag,
   ToolSettings,
   TransferPayload,
+  UndoState,
 } from "./types";
 
 export interface BackendOperations {
@@ -184,6 +185,11 @@ export interface BackendOperations {
   ArchivePeriod(periodIdx: number): PlanData;
   ArchiveEndedPeriods(): PlanData;
   DeletePeriod(periodIdx: number): PlanData;
+
+  // Undo and redo of the changes above; expectedId 0 means whatever is newest
+  GetUndoState(): UndoState;
+  UndoChange(expectedId: number): UndoState;
+  RedoChange(expectedId: number): UndoState;
 }
 
 /** The ten values of a card, in the order the backend takes them. */

@@ -361,3 +361,16 @@ export interface Check {
   memo: string;
   createdAt: string;
 }
+
+/** One change the user made, as the undo history offers it. */
+export interface HistoryStep {
+  id: number;
+  /** "Deleted Rent" */
+  label: string;
+}
+
+/** What Ctrl+Z and Ctrl+Shift+Z would do now; null when nothing. */
+export interface UndoState {
+  undo: HistoryStep | null;
+  redo: HistoryStep | null;
+}

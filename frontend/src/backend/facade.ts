@@ -13,8 +13,22 @@ export function hasBackend(): boolean {
   return hostBridge() !== undefined;
 }
 
+type CallListener = (operation: OperationName) => void;
+let afterCall: CallListener | undefined;
+
+/** Hears the name of every operation that succeeded (the undo offer follows changes this way). */
+export function listenToCalls(listener: CallListener): void {
+  afterCall = listener;
+}
+
 /** Runs one backend operation; rejects with the backend's sentence when it fails. */
 export async function callBackend<Op extends OperationName>(operation: Op, ...args: OperationArgs<Op>): Promise<OperationResult<Op>> {
+  const answer = await runOperation(operation, ...args);
+  afterCall?.(operation);
+  return answer;
+}
+
+async function runOperation<Op extends OperationName>(operation: Op, ...args: OperationArgs<Op>): Promise<OperationResult<Op>> {
   const bridge = hostBridge();
   if (bridge) return (await bridge.call(operation, args)) as OperationResult<Op>;
   sampleBackend ??= createSampleBackend();
@@ -168,5 +182,10 @@ export const api = {
     archivePeriod: operation("ArchivePeriod"),
     archiveEnded: operation("ArchiveEndedPeriods"),
     deletePeriod: operation("DeletePeriod"),
+  },
+  history: {
+    state: operation("GetUndoState"),
+    undo: operation("UndoChange"),
+    redo: operation("RedoChange"),
   },
 };

@@ -364,5 +364,14 @@ export function createSampleBackend(): BackendOperations {
     ArchivePeriod: noPlan,
     ArchiveEndedPeriods: noPlan,
     DeletePeriod: noPlan,
+
+    // The sample household keeps no history.
+    GetUndoState: () => ({ undo: null, redo: null }),
+    UndoChange: () => {
+      throw new Error("there is nothing to undo");
+    },
+    RedoChange: () => {
+      throw new Error("there is nothing to redo");
+    },
   };
 }

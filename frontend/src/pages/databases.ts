@@ -10,7 +10,7 @@ import {
   api,
   byId,
   confirmAction,
-  confirmDelete,
+  confirmPermanentDelete,
   downloadBase64,
   fileHandling,
   hideDialog,
@@ -193,7 +193,7 @@ function askToSwitch(info: DatabaseInfo): void {
 }
 
 function askToDelete(info: DatabaseInfo): void {
-  confirmDelete(info.name, async () => {
+  confirmPermanentDelete(info.name, async () => {
     try {
       await api.databases.remove(info.path);
       showResult("db-list-result", `Deleted "${isolate(info.name)}".`, "success");

@@ -88,7 +88,7 @@ const detailActions: DetailActions = {
   saveCollector: (record, changes) => void saveCollector(record.id, changes),
   saveEntry: (_record, entry, changes) => saveEntry(entry, changes),
   deleteEntry(entry) {
-    confirmAction("Delete this entry from the history? This cannot be undone.", "Delete", () =>
+    confirmAction("Delete this entry from the history? You can undo this afterwards.", "Delete", () =>
       changeNegotiations("DeleteNegotiationEntry", () => api.negotiations.removeEntry(entry.id)),
     );
   },

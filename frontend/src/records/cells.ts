@@ -1,6 +1,6 @@
 // Building the cells of the record tables. Every user text goes in as text
 // (textContent), never as markup, so a name such as "<b>Rent</b>" shows as typed.
-import { confirmDelete, formatMoney } from "../shell";
+import { formatMoney, noteRowSpot } from "../shell";
 
 export function cell(className?: string, ...children: Array<Node | string>): HTMLTableCellElement {
   const td = document.createElement("td");
@@ -74,10 +74,17 @@ export function actionsCell(actions: readonly RowAction[]): HTMLTableCellElement
   return cell("cell-actions", wrapper);
 }
 
-/** The usual pair: "Edit" opens the dialog, "Delete" asks first, naming the record. */
+/**
+ * The usual pair: "Edit" opens the dialog, "Delete" deletes at once (the
+ * notice that follows offers Undo), keeping the keyboard on the nearest row.
+ */
 export function editDeleteActions(name: string, edit: () => void, remove: () => unknown): RowAction[] {
+  const removeHere = () => {
+    noteRowSpot();
+    void remove();
+  };
   return [
     { label: "Edit", accessibleName: `Edit ${name}`, run: edit },
-    { label: "Delete", accessibleName: `Delete ${name}`, tone: "danger", run: () => confirmDelete(name, remove) },
+    { label: "Delete", accessibleName: `Delete ${name}`, tone: "danger", run: removeHere },
   ];
 }

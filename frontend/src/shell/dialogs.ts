@@ -67,8 +67,13 @@ export function confirmAction(message: string, label: string, action: ConfirmedA
   byId(destructive ? "confirm-no" : "confirm-yes").focus();
 }
 
-/** Asks before deleting the named record. */
+/** Asks before deleting the named record, which Undo can bring back. */
 export function confirmDelete(name: string, action: ConfirmedAction): void {
+  confirmAction(`Delete "${isolate(name)}"? You can undo this afterwards.`, "Delete", action);
+}
+
+/** Asks before deleting what no undo brings back (a database file). */
+export function confirmPermanentDelete(name: string, action: ConfirmedAction): void {
   confirmAction(`Delete "${isolate(name)}"? This cannot be undone.`, "Delete", action);
 }
 

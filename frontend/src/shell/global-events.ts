@@ -1,9 +1,10 @@
-// Page-wide input: Escape, Ctrl/Cmd+F on the dashboard, web links opening in
+// Page-wide input: Escape, Ctrl/Cmd+F on the dashboard, Ctrl+Z and its kin, web links opening in
 // the system browser, and reporting the window's size to the backend.
 import { api, hasBackend } from "../backend/facade";
 import { hostRuntime } from "../backend/host";
 import { closeAllDialogs } from "./dialogs";
 import { state } from "./state";
+import { handleUndoKeys } from "./undo";
 
 type FindHandler = () => boolean;
 let findHandler: FindHandler | null = null;
@@ -21,6 +22,7 @@ function onKeyDown(event: KeyboardEvent): void {
     closeAllDialogs();
     return;
   }
+  if (handleUndoKeys(event)) return;
   const findKey = (event.ctrlKey || event.metaKey) && !event.altKey && event.key.toLowerCase() === "f";
   if (findKey && state.currentPage === "dashboard" && findHandler?.()) event.preventDefault();
 }

@@ -18,7 +18,7 @@ export {
   WEEKDAY_NAMES,
 } from "../logic/dates";
 export { cardMonthlyPayment, estimatedCardMinimum, loanLeftToPay, loanMonthlyPayment, loanRemainingPayments } from "../logic/debts";
-export { confirmAction, confirmDelete, hideDialog, onEscape, showDialog, withLoadingOverlay } from "./dialogs";
+export { confirmAction, confirmDelete, confirmPermanentDelete, hideDialog, onEscape, showDialog, withLoadingOverlay } from "./dialogs";
 export { byId, maybeById, setIsolatedText } from "./dom";
 export { attachExportButton, deliverFile, downloadBase64, fileHandling, type ExportedFile } from "./file-delivery";
 export { onFindKey } from "./global-events";

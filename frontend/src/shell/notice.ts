@@ -18,21 +18,28 @@ export function failureReason(error: unknown): string {
   return message || "the change was not stored";
 }
 
+/** The line at the foot of the window with this id, made the first time it is needed. */
+function footLine(id: string, className: string, role: "alert" | "status"): HTMLElement {
+  let line = document.getElementById(id);
+  if (!line) {
+    line = document.createElement("div");
+    line.id = id;
+    line.className = className;
+    line.setAttribute("role", role);
+    document.body.append(line);
+  }
+  return line;
+}
+
 /** Shows the text in the window's notice (read out by screen readers) for a few seconds. */
 export function showNotice(text: string): void {
-  let notice = document.getElementById(NOTICE_ID);
-  if (!notice) {
-    notice = document.createElement("div");
-    notice.id = NOTICE_ID;
-    notice.className = "app-notice";
-    notice.setAttribute("role", "alert");
-    document.body.append(notice);
-  }
+  const notice = footLine(NOTICE_ID, "app-notice", "alert");
   setIsolatedText(notice, text);
   notice.hidden = false;
+  hideChangeNotice();
   clearTimeout(hideTimer);
   hideTimer = setTimeout(() => {
-    if (notice) notice.hidden = true;
+    notice.hidden = true;
   }, NOTICE_MS);
 }
 
@@ -41,18 +48,54 @@ let statusTimer: ReturnType<typeof setTimeout> | undefined;
 
 /** Shows a line of news (read out politely by screen readers) for a few seconds. */
 export function showStatus(text: string): void {
-  let status = document.getElementById(STATUS_ID);
-  if (!status) {
-    status = document.createElement("div");
-    status.id = STATUS_ID;
-    status.className = "app-notice app-status";
-    status.setAttribute("role", "status");
-    document.body.append(status);
-  }
+  const status = footLine(STATUS_ID, "app-notice app-status", "status");
   status.textContent = text;
   status.hidden = false;
   clearTimeout(statusTimer);
   statusTimer = setTimeout(() => {
-    if (status) status.hidden = true;
+    status.hidden = true;
   }, NOTICE_MS);
+}
+
+const CHANGE_ID = "app-change";
+let changeTimer: ReturnType<typeof setTimeout> | undefined;
+let focusNextChangeNotice = false;
+
+/**
+ * Says what a change did, with one button to take it back (or make it again):
+ * "Deleted Rent · Undo". It stays while the pointer or the focus is on it.
+ */
+export function showChangeNotice(text: string, actionLabel: string, action: () => void): void {
+  const notice = footLine(CHANGE_ID, "app-notice app-change", "status");
+  const words = document.createElement("span");
+  setIsolatedText(words, text);
+  const button = document.createElement("button");
+  button.type = "button";
+  button.className = "btn btn-secondary btn-sm";
+  button.textContent = actionLabel;
+  button.addEventListener("click", () => {
+    // The notice that answers (Undone … · Redo) takes the focus the button had.
+    focusNextChangeNotice = document.activeElement === button;
+    hideChangeNotice();
+    action();
+  });
+  notice.replaceChildren(words, button);
+  notice.hidden = false;
+  if (focusNextChangeNotice) button.focus();
+  focusNextChangeNotice = false;
+  scheduleChangeNoticeHiding(notice);
+}
+
+function scheduleChangeNoticeHiding(notice: HTMLElement): void {
+  clearTimeout(changeTimer);
+  changeTimer = setTimeout(() => {
+    if (notice.matches(":hover, :focus-within")) scheduleChangeNoticeHiding(notice);
+    else notice.hidden = true;
+  }, NOTICE_MS);
+}
+
+export function hideChangeNotice(): void {
+  clearTimeout(changeTimer);
+  const notice = document.getElementById(CHANGE_ID);
+  if (notice) notice.hidden = true;
 }

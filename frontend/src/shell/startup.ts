@@ -11,6 +11,7 @@ import { applyToolVisibility, attachNavigation } from "./navigation";
 import { allPageModules, pageModule, registerPages, type PageModule, type PageName } from "./pages";
 import { state } from "./state";
 import { setUpSortableTables } from "./tables";
+import { attachUndo } from "./undo";
 
 /** The dashboard's hooks: the common page ones (redraw draws the plan when one is loaded) and one for start-up. */
 export interface DashboardStartup extends PageModule {
@@ -80,6 +81,17 @@ async function loadRecords(dashboard: DashboardStartup): Promise<void> {
 }
 
 /**
+ * After a change was undone or redone anything may differ: the currency, the
+ * tools, every record list, the plan and whatever the current page shows.
+ */
+async function reloadEverything(dashboard: DashboardStartup): Promise<void> {
+  setDisplayCurrency(await orFallback("GetCurrency", api.settings.currency(), "USD"));
+  await loadRecords(dashboard);
+  applyToolVisibility(await orFallback("GetToolSettings", api.settings.tools(), ALL_TOOLS_OFF));
+  await pageModule(state.currentPage)?.show?.(true);
+}
+
+/**
  * In place of the program: the address was opened without its token (or with
  * another run's), and nothing works until the full address is opened.
  */
@@ -130,6 +142,7 @@ export async function startApp(
   });
   attachConfirmDialog();
   attachGlobalEvents();
+  attachUndo(() => reloadEverything(pages.dashboard));
   for (const page of [...allPageModules(), ...dialogs]) page.attach?.();
   document.documentElement.dataset.started = "true";
 }

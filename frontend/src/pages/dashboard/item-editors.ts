@@ -2,7 +2,7 @@
 // name and amount, or a separator into an editor for its label; the period
 // buttons open a small form that adds a one-time expense or income. Enter
 // saves, Escape cancels; amounts are read with the shared money rule.
-import { amountFieldText, api, confirmAction, currencySymbol, isolate, localDecimals, readTypedAmount } from "../../shell";
+import { amountFieldText, api, currencySymbol, localDecimals, readTypedAmount } from "../../shell";
 import type { PlanData, PlanItem } from "../../types";
 import { dashboard, finishEditing, inOrder, runPlanOperation, showPlanError, storePlan } from "./plan-state";
 import { focusRow, invalidatePeriod, itemById } from "./view";
@@ -97,9 +97,9 @@ async function commit(what: string, call: () => Promise<PlanData>): Promise<void
   }
 }
 
+/** Removes at once: the notice that follows offers Undo. */
 function removeItem(item: PlanItem): void {
-  const message = item.kind === "separator" ? "Remove this separator?" : `Remove "${isolate(item.name)}" from this period?`;
-  confirmAction(message, "Remove", () => commit("remove the item", () => api.plan.removeItem(item.id)));
+  void commit("remove the item", () => api.plan.removeItem(item.id));
 }
 
 function separatorEditor(item: PlanItem): { element: HTMLElement; focus: HTMLInputElement } {

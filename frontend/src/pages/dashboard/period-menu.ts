@@ -55,7 +55,7 @@ function remove(): void {
   const { periodIdx, label, button } = openFor;
   const position = positionOf(button);
   closeMenu(true);
-  confirmAction(`Delete "${label}"? All items in this period will be permanently removed.`, "Delete", async () => {
+  confirmAction(`Delete "${label}" and all its items? You can undo this afterwards.`, "Delete", async () => {
     if (await runPlanOperation("delete the period", () => api.plan.deletePeriod(periodIdx))) focusPeriodAt(position);
   });
 }

@@ -55,7 +55,7 @@ describe("other records of the same collector", () => {
   it("asks before merging and deleting, naming the person only when there is one", () => {
     expect(mergeQuestion(ann, [bare])).toMatch(/^Merge the other record for \u2068Acme\u2069 into this one\? Accounts, history/);
     expect(mergeQuestion(ann, [bare, bare])).toMatch(/^Merge the 2 other records for \u2068Acme\u2069/);
-    expect(deleteQuestion(ann)).toBe("Delete \u2068Acme\u2069 (for \u2068Ann Lee\u2069), its accounts, its whole history and its letters? This cannot be undone.");
-    expect(deleteQuestion(record({ collector: "Acme" }))).toBe("Delete \u2068Acme\u2069, its accounts, its whole history and its letters? This cannot be undone.");
+    expect(deleteQuestion(ann)).toBe("Delete \u2068Acme\u2069 (for \u2068Ann Lee\u2069), its accounts, its whole history and its letters? You can undo this afterwards.");
+    expect(deleteQuestion(record({ collector: "Acme" }))).toBe("Delete \u2068Acme\u2069, its accounts, its whole history and its letters? You can undo this afterwards.");
   });
 });

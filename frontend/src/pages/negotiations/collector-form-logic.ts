@@ -69,12 +69,12 @@ export function copiedContactHint(source: Negotiation): string {
 
 export function mergeQuestion(record: Negotiation, duplicates: readonly Negotiation[]): string {
   const which = duplicates.length === 1 ? "the other record" : `the ${duplicates.length} other records`;
-  return `Merge ${which} for ${isolate(record.collector)} into this one? Accounts, history, attachments and letters move here, notes are added after this one's, and contact details fill in only where this one has none. This cannot be undone.`;
+  return `Merge ${which} for ${isolate(record.collector)} into this one? Accounts, history, attachments and letters move here, notes are added after this one's, and contact details fill in only where this one has none. You can undo this afterwards.`;
 }
 
 export function deleteQuestion(record: Negotiation): string {
   const name = record.person ? `${isolate(record.collector)} (for ${isolate(record.person)})` : isolate(record.collector);
-  return `Delete ${name}, its accounts, its whole history and its letters? This cannot be undone.`;
+  return `Delete ${name}, its accounts, its whole history and its letters? You can undo this afterwards.`;
 }
 
 /** Distinct non-empty values in the user's order, for the fields' suggestion lists. */

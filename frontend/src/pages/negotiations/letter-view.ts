@@ -348,8 +348,8 @@ function reopenLetter(): void {
 
 function deleteQuestionFor(letter: NegotiationLetter): string {
   if (!letter.negotiationId) return `Delete “${isolate(letter.title)}” from your letter library? Drafts already copied from it stay as they are.`;
-  if (letter.status === "sent") return `Delete the sent letter “${isolate(letter.title)}”? Its entry in the history stays. This cannot be undone.`;
-  return `Delete the draft “${isolate(letter.title)}”? This cannot be undone.`;
+  if (letter.status === "sent") return `Delete the sent letter “${isolate(letter.title)}”? Its entry in the history stays. You can undo this afterwards.`;
+  return `Delete the draft “${isolate(letter.title)}”? You can undo this afterwards.`;
 }
 
 function deleteLetter(): void {
