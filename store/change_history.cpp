@@ -206,6 +206,17 @@ bool objectIsTable(std::string_view object, std::string_view table) {
     return object == row || object.starts_with(row + " ");
 }
 
+// True when the operation's object is a table's rows in words, in the plural:
+// "negotiations", "plan items" (but not "income", which has no plural).
+bool namesSeveralRows(std::string_view object) {
+    for (const auto& named : kNamedTables) {
+        std::string rows(named.table);
+        std::replace(rows.begin(), rows.end(), '_', ' ');
+        if (rows.ends_with('s') && object == rows) return true;
+    }
+    return false;
+}
+
 // "Deleted Rent": the operation's verb with the name of the one row it
 // changed in the foremost table where it changed just one, else the operation's object.
 std::string describe(Connection& db, const std::string& operation, const Changeset& changes) {
@@ -222,6 +233,10 @@ std::string describe(Connection& db, const std::string& operation, const Changes
         if (tallies.back().rows++ == 0) tallies.back().firstName = rowName(db, iterator, header);
     });
     auto [verb, object] = verbAndObject(operation);
+    // An operation on several rows of a kind ("MergeNegotiations") names the
+    // kind: how many rows it changed depends on whether an update happened to
+    // write the values already there.
+    if (namesSeveralRows(object)) return verb + " " + object;
     // The record the operation names ("DeleteNegotiationEntry": the entry),
     // else the one a person acted on before what hangs off it (a collector
     // before its entries, an entry before its attachments).
