@@ -35,12 +35,13 @@ afterAll(async () => {
 
 describe("axe-core finds nothing serious", () => {
   const pages: Array<[name: string, dialogs: string[]]> = [
-    ["expenses", ["#exp-btn-add", "#exp-table tbody tr:first-child [data-control=edit]", "#exp-table tbody tr:first-child [data-control=delete]"]],
+    ["expenses", ["#exp-btn-add", "#exp-table tbody tr:first-child [data-control=edit]"]],
     ["income", ["#inc-btn-add"]],
     ["accounts", ["#acct-btn-add"]],
     ["cards", ["#cc-btn-add"]],
     ["loans", ["#loan-btn-add", '#loan-table tbody tr:last-child [data-control="edit"]']],
-    ["settings", ["#tag-add-btn"]],
+    // A record's delete asks nothing (it can be undone); a tag's still asks.
+    ["settings", ["#tag-add-btn", '[aria-label="Delete Night"]']],
   ];
 
   it.each(pages)("on the %s page and each dialog it opens", async (name, openers) => {

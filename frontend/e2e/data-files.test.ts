@@ -48,10 +48,12 @@ copy = sqlite3.connect("file:" + sys.argv[1] + "?mode=ro", uri=True)
 live = sqlite3.connect("file:" + sys.argv[2] + "?mode=ro", uri=True)
 tables = [r[0] for r in copy.execute("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'")]
 rows = lambda db, t: db.execute('SELECT * FROM "%s" ORDER BY rowid' % t).fetchall()
+# The undo history stays with the database in use; a backup starts without one.
 print(json.dumps({
     "integrity": copy.execute("PRAGMA integrity_check").fetchone()[0],
     "tables": tables,
-    "differing": [t for t in tables if rows(copy, t) != rows(live, t)],
+    "differing": [t for t in tables if t != "change_history" and rows(copy, t) != rows(live, t)],
+    "history": len(rows(copy, "change_history")) if "change_history" in tables else 0,
     "expenses": copy.execute("SELECT COUNT(*) FROM expenses").fetchone()[0],
 }))
 `;
@@ -169,11 +171,13 @@ describe("files in and out of browser mode", () => {
       integrity: string;
       tables: string[];
       differing: string[];
+      history: number;
       expenses: number;
     };
     expect(compared.integrity).toBe("ok");
     expect(compared.tables).toEqual(expect.arrayContaining(["expenses", "plan_items", "checks", "schema_meta"]));
     expect(compared.differing).toEqual([]);
+    expect(compared.history).toBe(0);
     expect(compared.expenses).toBe(10);
   });
 
