@@ -61,9 +61,12 @@ describe("undo", () => {
     expect(await notice().getByRole("button").evaluate((b) => b === document.activeElement && b.textContent)).toBe("Redo");
     await page.keyboard.press("Enter");
     await expect.poll(() => rowOf(page, "exp-table", "Rent").count()).toBe(0);
-    await page.locator("#page-heading").focus();
+    // Ctrl+Z pressed on a row keeps the focus on that row's control, though every row is drawn anew.
+    await page.focus('[aria-label="Edit Internet"]');
     await page.keyboard.press("Control+z");
     await expect.poll(() => server.call("GetExpenses")).toEqual(before);
+    await expect.poll(() => rowOf(page, "exp-table", "Rent").count()).toBe(1);
+    await expect.poll(() => page.evaluate(() => document.activeElement?.getAttribute("aria-label"))).toBe("Edit Internet");
   });
 
   it("brings a removed plan item back with Ctrl+Z, in its place", async () => {

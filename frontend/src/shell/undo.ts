@@ -6,6 +6,7 @@
 import { api, listenToCalls } from "../backend/facade";
 import { mayAddUndoStep } from "../logic/undo-steps";
 import type { HistoryStep, UndoState } from "../types";
+import { focusRowSpot, rowSpotOf } from "./focus-return";
 import { failureReason, hideChangeNotice, showChangeNotice, showNotice } from "./notice";
 
 type Reload = () => Promise<void>;
@@ -30,8 +31,11 @@ function afterCall(operation: Parameters<typeof mayAddUndoStep>[0]): void {
 
 async function settle(state: UndoState, done: string, step: HistoryStep | null, again: () => void): Promise<void> {
   offeredId = state.undo?.id ?? 0;
+  // The reload redraws every list: a row control that had the focus (Ctrl+Z pressed on it) gets it back.
+  const spot = rowSpotOf(document.activeElement);
   try {
     await reloadEverything();
+    focusRowSpot(spot);
   } finally {
     if (step) showChangeNotice(done, done.startsWith("Undone") ? "Redo" : "Undo", again);
   }
