@@ -207,6 +207,28 @@ describe("changing expenses", () => {
     expect(await page.isVisible("#confirm-modal")).toBe(false);
     await expect.poll(() => textOf(page, "#app-change span")).toBe("Deleted Old gym");
   });
+
+  it("keeps both of two quick deletes, though the first one's answer comes last", async () => {
+    await addExpense({ name: "Old phone", amount: "20" });
+    await addExpense({ name: "Old paper", amount: "9" });
+    // The first delete is stored at once, but its answer (the list as it then was) arrives late.
+    let first = true;
+    await page.route("**/api/DeleteExpense", async (route) => {
+      if (!first) return route.continue();
+      first = false;
+      const response = await route.fetch();
+      await new Promise((resolve) => setTimeout(resolve, 1000));
+      await route.fulfill({ response });
+    });
+    await rowOf(page, "exp-table", "Old phone").locator("text=Delete").click();
+    await rowOf(page, "exp-table", "Old paper").locator("text=Delete").click();
+    await expect.poll(async () => (await storedExpenses()).map((expense) => expense.name), { timeout: 5000 }).not.toContain("Old paper");
+    await page.waitForTimeout(1500);
+    const shown = await rowNames(page, "exp-table");
+    expect(shown).not.toContain("Old phone");
+    expect(shown).not.toContain("Old paper");
+    await page.unroute("**/api/DeleteExpense");
+  });
 });
 
 describe("share of income", () => {

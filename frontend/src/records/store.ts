@@ -100,11 +100,29 @@ function notePlanChange<K extends RecordKind>(kind: K, before: PlanData | null, 
  * handed to `onFailure` (a dialog shows it inside), or else shown in the
  * window's notice.
  */
-export async function applyRecordChange<K extends RecordKind>(
+export function applyRecordChange<K extends RecordKind>(
   kind: K,
   label: string,
   call: () => Promise<RecordLists[K]>,
   onFailure: (reason: string) => void = (reason) => showNotice(failedActionNotice(label, reason)),
+): Promise<boolean> {
+  const turn = changesInTurn.then(() => changeAndStore(kind, label, call, onFailure));
+  changesInTurn = turn.catch(() => undefined);
+  return turn;
+}
+
+/**
+ * Record changes run one after another: each answers the whole list as it
+ * stood after it, so an answer overtaken by a later change's would bring back
+ * what that change removed.
+ */
+let changesInTurn: Promise<unknown> = Promise.resolve();
+
+async function changeAndStore<K extends RecordKind>(
+  kind: K,
+  label: string,
+  call: () => Promise<RecordLists[K]>,
+  onFailure: (reason: string) => void,
 ): Promise<boolean> {
   const followsPlan = PLAN_KINDS.has(kind) && hasBackend();
   const planBefore = followsPlan ? await planNow() : null;
