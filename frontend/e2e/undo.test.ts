@@ -7,6 +7,7 @@ import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { axeViolations } from "./axe";
 import type { FenrowServer } from "./harness";
 import { seedHousehold } from "./plan-household";
+import { planPeriods } from "./plan-periods";
 import { openPage, openRecordPage, rowOf, textOf } from "./record-pages";
 
 let server: FenrowServer;
@@ -28,9 +29,8 @@ const storedItems = async (label: string) => {
   const week = (await storedPlan()).weeks!.find((w) => w.label === label)!;
   return [...week.expenses, ...week.income];
 };
-const period = (label: string) => page.locator(`.plan-period[data-label="${label}"]`);
-const row = (label: string, name: string) =>
-  period(label).locator(".plan-row").filter({ has: page.locator(".plan-name", { hasText: new RegExp(`^${name}:?$`) }) }).first();
+const { period, row: rows } = planPeriods(() => page);
+const row = (label: string, name: string) => rows(label, name).first();
 const notice = () => page.locator("#app-change");
 
 beforeAll(async () => {
