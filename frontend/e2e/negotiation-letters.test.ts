@@ -81,7 +81,7 @@ describe("a letter to a collector", () => {
     expect(printed.text).toBe("Dear Acme Recovery,\n<b>Ann Lee</b> asks about B-2. [Sender phone] {Signature}March 10, 2026");
 
     await page.click("#neg-l-copytext");
-    expect(await textOf(page, "#neg-l-copytext")).toBe("Copied");
+    await expect.poll(() => textOf(page, "#neg-l-copytext")).toBe("Copied");
     expect(await page.evaluate(() => navigator.clipboard.readText())).toBe(printed.text);
   });
 
