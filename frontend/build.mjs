@@ -1,12 +1,15 @@
-// Bundles the page's script and style sheet into frontend/dist/assets, where
-// the program's build embeds them beside the markup and the other assets.
+// Builds the page into frontend/dist, which the program embeds: the shell's
+// markup (index.html), the script split by page (app.js starts the shell and
+// the dashboard; every other page, and the QR transfer with its worker and
+// WebAssembly, is a chunk loaded the first time it is needed) and the style sheet.
 import { build } from "esbuild";
-import { copyFile } from "node:fs/promises";
+import { copyFile, mkdir, rm } from "node:fs/promises";
 import { createRequire } from "node:module";
 import { fileURLToPath } from "node:url";
 import path from "node:path";
 
 const root = path.dirname(fileURLToPath(import.meta.url));
+const assets = path.join(root, "dist/assets");
 
 const shared = {
   bundle: true,
@@ -17,27 +20,36 @@ const shared = {
   absWorkingDir: root,
 };
 
-// The QR decoding worker is bundled first and carried inside app.js as text,
-// started from a blob address: both hosts then load it the same way.
+// The QR decoding worker is bundled first and carried as text inside the
+// transfer chunk, started from a blob address: both hosts load it the same way.
 const worker = await build({
   ...shared,
-  entryPoints: ["./src/pages/transfer/qr-decode-worker.ts"],
+  entryPoints: ["./src/pages/databases/transfer/qr-decode-worker.ts"],
   write: false,
   format: "iife",
   platform: "browser",
 });
 
+// Chunks of an earlier build would otherwise be embedded beside the new ones.
+await rm(path.join(assets, "chunks"), { recursive: true, force: true });
+await mkdir(assets, { recursive: true });
+
 // The QR reader's WebAssembly, fetched by the page when the camera starts.
 const require = createRequire(import.meta.url);
-await copyFile(require.resolve("zxing-wasm/reader/zxing_reader.wasm"), path.join(root, "dist/assets/zxing_reader.wasm"));
+await copyFile(require.resolve("zxing-wasm/reader/zxing_reader.wasm"), path.join(assets, "zxing_reader.wasm"));
+await copyFile(path.join(root, "src/index.html"), path.join(root, "dist/index.html"));
 
 await Promise.all([
   build({
     ...shared,
-    entryPoints: ["./src/main.ts"],
-    outfile: "dist/assets/app.js",
-    format: "iife",
+    entryPoints: { app: "./src/main.ts" },
+    outdir: "dist/assets",
+    format: "esm",
+    splitting: true,
+    chunkNames: "chunks/[name]-[hash]",
     platform: "browser",
+    // Each page's markup is bundled with its code, as text.
+    loader: { ".html": "text" },
     define: { __QR_WORKER_SOURCE__: JSON.stringify(worker.outputFiles[0].text) },
   }),
   build({

@@ -8,7 +8,7 @@
 import path from "node:path";
 import type { Browser, Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { simulatePaydown } from "../src/pages/paydown-figures";
+import { simulatePaydown } from "../src/pages/paydown/figures";
 import type { CreditCard } from "../src/types";
 import { axeViolations } from "./axe";
 import type { FenrowServer } from "./harness";

@@ -1,5 +1,5 @@
 // The page frame against a real `fenrow --serve`: navigation and headings,
-// the remembered table sort (and garbage under its storage key), window-size
+// pages loaded the first time they are shown, the remembered table sort (and garbage under its storage key), window-size
 // reporting, web links, and a backend that fails some calls.
 import { readFile } from "node:fs/promises";
 import path from "node:path";
@@ -70,11 +70,50 @@ describe("navigation", () => {
     await page.focus('.nav-item[data-page="income"]');
     await page.keyboard.press("Enter");
     expect(await page.textContent("#page-heading")).toBe("INCOME");
+    await page.waitForSelector("#page-income:not([aria-busy])");
     // The heading takes the focus, so Tab goes on into the page just opened.
     expect(await page.evaluate(() => document.activeElement?.id)).toBe("page-heading");
     await page.keyboard.press("Tab");
     expect(await page.evaluate(() => document.activeElement?.closest(".page")?.id)).toBe("page-income");
     await page.context().close();
+  });
+});
+
+describe("pages loaded when first shown", () => {
+  it("places a page's markup and code once, on its first visit, and the QR transfer's only when a transfer opens", async () => {
+    const context = await browser.newContext({ viewport: { width: 1440, height: 800 } });
+    const page = await context.newPage();
+    const chunks: string[] = [];
+    page.on("request", (request) => {
+      const file = new URL(request.url()).pathname;
+      if (file.includes("/assets/chunks/")) chunks.push(path.basename(file));
+    });
+    await page.goto(server.url);
+    await page.waitForSelector("html[data-started]");
+    const placedPages = () => page.$$eval("#content > .page", (pages) => pages.filter((p) => p.childElementCount > 0).map((p) => p.id));
+    expect(await placedPages()).toEqual(["page-dashboard"]);
+    expect(await page.$("#exp-modal")).toBeNull();
+    const atStart = chunks.length;
+
+    await page.click('.nav-item[data-page="expenses"]');
+    await page.waitForSelector("#page-expenses:not([aria-busy]) #exp-btn-add");
+    expect(chunks.length).toBeGreaterThan(atStart);
+    expect(await placedPages()).toEqual(["page-dashboard", "page-expenses"]);
+    const afterFirstVisit = chunks.length;
+    await page.click('.nav-item[data-page="dashboard"]');
+    await page.click('.nav-item[data-page="expenses"]');
+    await page.click("#exp-btn-add");
+    await page.waitForSelector("#exp-modal[open]");
+    expect(await page.$$eval("#exp-modal, #exp-btn-add", (found) => found.length)).toBe(2);
+    expect(chunks.length).toBe(afterFirstVisit);
+    await page.keyboard.press("Escape");
+
+    expect(chunks.some((name) => name.startsWith("transfer-dialogs-"))).toBe(false);
+    await page.click("#db-manage-btn");
+    await page.click("#db-send-btn");
+    await page.waitForSelector("#tx-send-modal[open]");
+    expect(chunks.some((name) => name.startsWith("transfer-dialogs-"))).toBe(true);
+    await context.close();
   });
 });
 

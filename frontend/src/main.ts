@@ -1,33 +1,23 @@
-// The page's entry point: registers every page with the shell and starts it.
-import { accountsPage } from "./pages/accounts";
-import { cardsPage } from "./pages/cards";
-import { checksPage } from "./pages/checks";
-import { databaseDialog } from "./pages/databases";
-import { dashboardPage } from "./pages/dashboard";
-import { expensesPage } from "./pages/expenses";
-import { exportButtons } from "./pages/exports";
-import { healthPage } from "./pages/health";
-import { homeAffordPage } from "./pages/homeafford";
-import { incomePage } from "./pages/income";
-import { loansPage } from "./pages/loans";
-import { negotiationsPage } from "./pages/negotiations";
-import { paydownPage } from "./pages/paydown";
-import { rateCalcPage } from "./pages/ratecalc";
-import { settingsPage } from "./pages/settings";
+// The page's entry point: starts the shell with the dashboard and tells it
+// where every other page's code is; each page after the dashboard is a chunk
+// of its own, loaded the first time it is shown.
+import { dashboardPage } from "./pages/dashboard/page";
+import { databaseDialog } from "./pages/databases/dialog";
+import { exampleExpenseMarks } from "./records/example-expenses";
+import { exportButtons } from "./shell/export-buttons";
 import { startApp } from "./shell/startup";
 
-void startApp({
-  dashboard: dashboardPage,
-  health: healthPage,
-  expenses: expensesPage,
-  income: incomePage,
-  accounts: accountsPage,
-  cards: cardsPage,
-  loans: loansPage,
-  checks: checksPage,
-  paydown: paydownPage,
-  ratecalc: rateCalcPage,
-  homeafford: homeAffordPage,
-  negotiations: negotiationsPage,
-  settings: settingsPage,
-}, [databaseDialog, exportButtons]);
+void startApp(dashboardPage, {
+  health: () => import("./pages/health/page").then((page) => page.healthPage),
+  expenses: () => import("./pages/expenses/page").then((page) => page.expensesPage),
+  income: () => import("./pages/income/page").then((page) => page.incomePage),
+  accounts: () => import("./pages/accounts/page").then((page) => page.accountsPage),
+  cards: () => import("./pages/cards/page").then((page) => page.cardsPage),
+  loans: () => import("./pages/loans/page").then((page) => page.loansPage),
+  checks: () => import("./pages/checks/page").then((page) => page.checksPage),
+  paydown: () => import("./pages/paydown/page").then((page) => page.paydownPage),
+  ratecalc: () => import("./pages/ratecalc/page").then((page) => page.rateCalcPage),
+  homeafford: () => import("./pages/homeafford/page").then((page) => page.homeAffordPage),
+  negotiations: () => import("./pages/negotiations/page").then((page) => page.negotiationsPage),
+  settings: () => import("./pages/settings/page").then((page) => page.settingsPage),
+}, [databaseDialog, exportButtons, exampleExpenseMarks]);

@@ -5,7 +5,7 @@
 // statistic cards. Record pages import from here.
 //
 // The markup these pieces expect (see the expense, income and account pages
-// in dist/index.html, styled by styles/records.css): cards in ".stat-grid" >
+// in each page's page.html, styled by styles/records.css): cards in ".stat-grid" >
 // ".stat-card" with ".stat-label", ".stat-value" (the id setStat fills) and
 // ".stat-sub"; a ".records-head" with the title and ".records-tools" (a
 // ".search-box" and the add button); the table inside ".table-scroll"; an

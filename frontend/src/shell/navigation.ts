@@ -1,7 +1,7 @@
 // Moving between pages, and which tool pages the sidebar offers.
 import type { ToolSettings } from "../types";
 import { byId, maybeById } from "./dom";
-import { isPageName, PAGE_TITLES, pageModule, type PageName } from "./pages";
+import { isPageName, loadPage, PAGE_TITLES, pageModule, type PageName } from "./pages";
 import { state } from "./state";
 
 /** The sidebar entry of each tool, by its member of ToolSettings. */
@@ -17,8 +17,12 @@ export function currentPage(): PageName {
   return state.currentPage;
 }
 
-/** Shows the named page, marks its sidebar entry, sets the heading, and refreshes the page. */
-export function navigateTo(name: string): void {
+/**
+ * Shows the named page, marks its sidebar entry, sets the heading, and
+ * refreshes the page. Settles once the page's controls are there: at once, or
+ * when a page shown for the first time has loaded.
+ */
+export function navigateTo(name: string): Promise<void> {
   const wasCurrent = state.currentPage === name;
   for (const page of document.querySelectorAll<HTMLElement>("#content > .page")) page.hidden = true;
   for (const entry of document.querySelectorAll<HTMLElement>(".nav-item")) {
@@ -33,14 +37,34 @@ export function navigateTo(name: string): void {
   byId("page-heading").textContent = title.toUpperCase();
   byId("breadcrumb-leaf").textContent = title;
   if (!wasCurrent) byId("content").scrollTop = 0;
-  if (!isPageName(name)) return;
+  if (!isPageName(name)) return Promise.resolve();
   state.currentPage = name;
   beforeShowing();
+  if (!pageModule(name)) return showFirstTime(name);
   // A page whose records changed while it was hidden is drawn now; one that
   // refreshes itself when shown does so anyway.
   const stale = stalePages.delete(name);
   if (stale && !pageModule(name)?.show) redrawNow(name);
   refreshPage(name, wasCurrent);
+  return Promise.resolve();
+}
+
+/**
+ * Loads a page's code and markup, then draws it from memory and refreshes it
+ * if the user is still there. Settles once the markup is placed.
+ */
+function showFirstTime(name: PageName): Promise<void> {
+  const loaded = loadPage(name);
+  trackReads(
+    name,
+    loaded.then((module) => {
+      if (!module || state.currentPage !== name) return;
+      stalePages.delete(name);
+      if (!module.show) redrawNow(name);
+      return module.show?.(false);
+    }),
+  );
+  return loaded.then(() => undefined);
 }
 
 // Pages whose records changed while they were hidden.
@@ -75,20 +99,24 @@ const readsUnderWay = new Map<PageName, number>();
 function refreshPage(name: PageName, wasCurrent: boolean): void {
   try {
     const shown = pageModule(name)?.show?.(wasCurrent);
-    if (!shown) return;
-    const element = byId(`page-${name}`);
-    readsUnderWay.set(name, (readsUnderWay.get(name) ?? 0) + 1);
-    element.setAttribute("aria-busy", "true");
-    shown
-      .catch((error: unknown) => console.error(`showing ${name}:`, error))
-      .finally(() => {
-        const left = (readsUnderWay.get(name) ?? 1) - 1;
-        readsUnderWay.set(name, left);
-        if (left === 0) element.removeAttribute("aria-busy");
-      });
+    if (shown) trackReads(name, shown);
   } catch (error) {
     console.error(`showing ${name}:`, error);
   }
+}
+
+/** Marks the page busy until the read (or the loading of its code) has ended. */
+function trackReads(name: PageName, reading: Promise<unknown>): void {
+  const element = byId(`page-${name}`);
+  readsUnderWay.set(name, (readsUnderWay.get(name) ?? 0) + 1);
+  element.setAttribute("aria-busy", "true");
+  reading
+    .catch((error: unknown) => console.error(`showing ${name}:`, error))
+    .finally(() => {
+      const left = (readsUnderWay.get(name) ?? 1) - 1;
+      readsUnderWay.set(name, left);
+      if (left === 0) element.removeAttribute("aria-busy");
+    });
 }
 
 /**

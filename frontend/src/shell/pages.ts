@@ -23,8 +23,18 @@ export function isPageName(name: string): name is PageName {
   return Object.prototype.hasOwnProperty.call(PAGE_TITLES, name);
 }
 
+/** The markup a page brings with it, placed the first time the page is shown. */
+export interface PageMarkup {
+  /** The inside of the page's <section id="page-{name}">. */
+  page: string;
+  /** Dialogs and overlays only this page opens, added to the end of the body. */
+  dialogs?: string;
+}
+
 export interface PageModule {
-  /** Wires the page's own controls; called once at start-up. */
+  /** The page's markup; the shell places it before attach. */
+  markup?: PageMarkup;
+  /** Wires the page's own controls; called once, when the page is first loaded. */
   attach?(): void;
   /** Refreshes the page as navigation shows it; wasCurrent is true when it was already showing. */
   show?(wasCurrent: boolean): void | Promise<void>;
@@ -32,16 +42,65 @@ export interface PageModule {
   redraw?(): void;
 }
 
-const modules: Partial<Record<PageName, PageModule>> = {};
+/** Loads a page's code (a chunk of its own, fetched the first time). */
+export type PageLoader = () => Promise<PageModule>;
 
-export function registerPages(pages: Partial<Record<PageName, PageModule>>): void {
-  Object.assign(modules, pages);
+const loaders: Partial<Record<PageName, PageLoader>> = {};
+const loading = new Map<PageName, Promise<PageModule | undefined>>();
+const modules: Partial<Record<PageName, PageModule>> = {};
+const placedListeners: Array<(root: ParentNode) => void> = [];
+const placedSections: HTMLElement[] = [];
+
+export function registerPages(pages: Partial<Record<PageName, PageLoader>>): void {
+  Object.assign(loaders, pages);
 }
 
+/** Runs for every page's markup, placed already or from now on (for controls several pages share). */
+export function onMarkupPlaced(listener: (root: ParentNode) => void): void {
+  placedListeners.push(listener);
+  for (const section of placedSections) listener(section);
+}
+
+/** Places markup that arrived as text: the page's own, bundled with its code. */
+function placeMarkup(name: PageName, markup: PageMarkup): void {
+  const section = document.getElementById(`page-${name}`);
+  if (markup.dialogs) document.body.insertAdjacentHTML("beforeend", markup.dialogs);
+  if (section) {
+    section.innerHTML = markup.page;
+    placedSections.push(section);
+    for (const listener of placedListeners) listener(section);
+  }
+}
+
+/**
+ * The page's module, loaded, placed and attached the first time it is asked
+ * for; undefined for a page that has none or failed to load (logged).
+ */
+export function loadPage(name: PageName): Promise<PageModule | undefined> {
+  let pending = loading.get(name);
+  if (!pending) {
+    const loader = loaders[name];
+    pending = loader
+      ? loader().then(
+          (module) => {
+            if (module.markup) placeMarkup(name, module.markup);
+            module.attach?.();
+            modules[name] = module;
+            return module;
+          },
+          (error: unknown) => {
+            console.error(`loading ${name}:`, error);
+            loading.delete(name);
+            return undefined;
+          },
+        )
+      : Promise.resolve(undefined);
+    loading.set(name, pending);
+  }
+  return pending;
+}
+
+/** The page's module once loaded; a page not yet shown has none, and draws when first shown. */
 export function pageModule(name: PageName): PageModule | undefined {
   return modules[name];
-}
-
-export function allPageModules(): PageModule[] {
-  return Object.values(modules);
 }

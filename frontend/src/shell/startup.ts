@@ -8,7 +8,7 @@ import { attachGlobalEvents } from "./global-events";
 import { setDisplayCurrency } from "./money-display";
 import { failureReason, showNotice } from "./notice";
 import { applyToolVisibility, attachNavigation } from "./navigation";
-import { allPageModules, pageModule, registerPages, type PageModule, type PageName } from "./pages";
+import { loadPage, pageModule, registerPages, type PageLoader, type PageModule, type PageName } from "./pages";
 import { state } from "./state";
 import { setUpSortableTables } from "./tables";
 import { attachUndo } from "./undo";
@@ -113,14 +113,18 @@ function showIncompleteAddress(): void {
 }
 
 /**
- * Runs the start-up sequence once the script has loaded. Dialogs that belong
- * to no page (the database dialog) are attached with the pages.
+ * Runs the start-up sequence once the script has loaded: the dashboard is
+ * placed at once, every other page is loaded by navigation when first shown.
+ * What belongs to no page (the database dialog, the export buttons, the
+ * example expenses' marks) is attached at start.
  */
 export async function startApp(
-  pages: Partial<Record<PageName, PageModule>> & { dashboard: DashboardStartup },
-  dialogs: PageModule[] = [],
+  dashboard: DashboardStartup,
+  pages: Partial<Record<Exclude<PageName, "dashboard">, PageLoader>>,
+  shared: PageModule[] = [],
 ): Promise<void> {
-  registerPages(pages);
+  registerPages({ ...pages, dashboard: () => Promise.resolve(dashboard) });
+  const dashboardLoaded = loadPage("dashboard");
   setUpSortableTables();
   try {
     await waitForBackend();
@@ -129,20 +133,21 @@ export async function startApp(
     showIncompleteAddress();
     return;
   }
+  await dashboardLoaded;
   setDisplayCurrency(await orFallback("GetCurrency", api.settings.currency(), "USD"));
-  loadRecords(pages.dashboard).catch((error: unknown) => console.error("drawing the records:", error));
-  await orFallback("AdoptLocalPlanMarks", pages.dashboard.adoptLegacyPlanMarks(), undefined);
+  loadRecords(dashboard).catch((error: unknown) => console.error("drawing the records:", error));
+  await orFallback("AdoptLocalPlanMarks", dashboard.adoptLegacyPlanMarks(), undefined);
   Promise.resolve()
-    .then(() => pages.dashboard.show?.(true))
+    .then(() => dashboard.show?.(true))
     .catch((error: unknown) => console.error("loading the dashboard:", error));
   void orFallback("GetToolSettings", api.settings.tools(), ALL_TOOLS_OFF).then(applyToolVisibility);
 
   attachNavigation(() => {
-    if (recordsUnread) loadRecords(pages.dashboard).catch((error: unknown) => console.error("drawing the records:", error));
+    if (recordsUnread) loadRecords(dashboard).catch((error: unknown) => console.error("drawing the records:", error));
   });
   attachConfirmDialog();
   attachGlobalEvents();
-  attachUndo(() => reloadEverything(pages.dashboard));
-  for (const page of [...allPageModules(), ...dialogs]) page.attach?.();
+  attachUndo(() => reloadEverything(dashboard));
+  for (const part of shared) part.attach?.();
   document.documentElement.dataset.started = "true";
 }

@@ -2,7 +2,7 @@
 // (payday schedule, income, expenses), the prompt to set a payday schedule,
 // or the form that generates the plan.
 import { byId, navigateTo, state } from "../../shell";
-import { exampleExpenseCount, removeExampleExpenses } from "../example-expenses";
+import { exampleExpenseCount, removeExampleExpenses } from "../../records/example-expenses";
 import type { PlanData } from "../../types";
 import { countChoices } from "./count-choices";
 import { dashboard } from "./plan-state";
@@ -38,8 +38,7 @@ function welcomeSteps(scheduleSet: boolean, hasIncome: boolean): WelcomeStep[] {
       done: hasIncome,
       button: "Add Income",
       run: () => {
-        navigateTo("income");
-        setTimeout(() => document.getElementById("inc-btn-add")?.click(), ADD_INCOME_DELAY_MS);
+        void navigateTo("income").then(() => setTimeout(() => document.getElementById("inc-btn-add")?.click(), ADD_INCOME_DELAY_MS));
       },
     },
     {

@@ -16,7 +16,7 @@ import {
   showDialog,
 } from "../../shell";
 import type { Negotiation, NegotiationAttachment, NegotiationEntry } from "../../types";
-import { refreshDatabaseSize } from "../databases";
+import { refreshDatabaseSize } from "../../shell/database-size";
 import { formChip, readAttachment, type PendingAttachment } from "./attachments";
 import { pasteKey } from "./detail-view";
 import { el, fill } from "./dom";
