@@ -5,10 +5,10 @@
 include(${CMAKE_SOURCE_DIR}/cmake/FrontendBuild.cmake)
 include(${CMAKE_SOURCE_DIR}/cmake/EmbedAssets.cmake)
 
-# The page: markup, assets and the freshly bundled script and style sheet.
+# The page as its build left it in frontend/dist: markup, script, style and assets.
 fenrow_embed_assets(fenrow_assets
   DIRECTORY ${CMAKE_SOURCE_DIR}/frontend/dist
-  EXTRA_FILES ${FENROW_FRONTEND_BUNDLES})
+  BUILT_BY ${FENROW_FRONTEND_STAMP})
 
 # Finding and loading the native window's module, which the window host and
 # browser mode's file dialogs both go through.

@@ -84,6 +84,12 @@ constexpr std::string_view kProbePage = R"HTML(<!doctype html>
     check("UTF-8 page", document.characterSet === "UTF-8", document.characterSet);
     check("secure context", window.isSecureContext === true);
     check("camera interface", !!(navigator.mediaDevices && navigator.mediaDevices.getUserMedia));
+    // The page's code arrives in chunks, imported as modules the first time a page is shown.
+    try {
+      check("module imported from the page's own scheme", (await within(import("./assets/probe-chunk.js"), "import")).answer === 42);
+    } catch (error) {
+      check("module imported from the page's own scheme", false, error && error.message);
+    }
     check("camera started", await cameraStarts());
     check("worker from a blob address", await blobWorkerAnswers());
     check("WebAssembly", typeof WebAssembly === "object" && typeof WebAssembly.instantiate === "function");
@@ -163,8 +169,10 @@ constexpr std::string_view kProbePage = R"HTML(<!doctype html>
 )HTML";
 
 const fenrow::Asset kProbeAsset{"index.html", "text/html; charset=utf-8", kProbePage};
+const fenrow::Asset kProbeChunk{"assets/probe-chunk.js", "text/javascript; charset=utf-8", "export const answer = 42;\n"};
 
 const fenrow::Asset* findProbeFile(std::string_view path) {
+    if (path == "/assets/probe-chunk.js") return &kProbeChunk;
     return path == "/" || path == "/index.html" ? &kProbeAsset : nullptr;
 }
 
