@@ -122,15 +122,27 @@ describe("table sort", () => {
   const sortedHeaders = (page: Page, table: string) =>
     page.$$eval(`#${table} th[aria-sort]`, (cells) => cells.map((c) => [(c as HTMLElement).dataset.sort, c.getAttribute("aria-sort")]));
 
+  const showExpenses = async (page: Page) => {
+    await page.click('.nav-item[data-page="expenses"]');
+    await page.waitForSelector("#page-expenses:not([aria-busy])");
+  };
+  // Each page is placed the first time it is shown: the tables are there once their pages were.
+  const reloadAndShowTables = async (page: Page) => {
+    await reload(page);
+    for (const name of ["expenses", "cards", "loans"]) {
+      await page.click(`.nav-item[data-page="${name}"]`);
+      await page.waitForSelector(`#page-${name}:not([aria-busy])`);
+    }
+  };
   const reloadOnExpenses = async (page: Page) => {
     await reload(page);
-    await page.click('.nav-item[data-page="expenses"]');
+    await showExpenses(page);
   };
 
   it("cycles the expense amount column and keeps each state across a reload", async () => {
     await server.call("AddExpense", ["Rent", 1200, "monthly", 1, 0, []]);
     const page = await openPage();
-    await page.click('.nav-item[data-page="expenses"]');
+    await showExpenses(page);
     expect(await sortedHeaders(page, "exp-table")).toEqual([["amount", "descending"]]);
 
     await page.click('#exp-table th[data-sort="amount"] .th-sort');
@@ -155,14 +167,14 @@ describe("table sort", () => {
   it("ignores garbage under the storage key and entries that do not fit their table", async () => {
     const page = await openPage();
     await page.evaluate(() => localStorage.setItem("fenrow:tableSort", "{definitely not json"));
-    await reload(page);
+    await reloadAndShowTables(page);
     expect(await sortedHeaders(page, "exp-table")).toEqual([["amount", "descending"]]);
     expect(await sortedHeaders(page, "cc-table")).toEqual([]);
 
     await page.evaluate(() =>
       localStorage.setItem("fenrow:tableSort", JSON.stringify({ exp: { key: "limit", dir: "asc" }, cc: { key: "apr", dir: "asc" }, loan: 7 })),
     );
-    await reload(page);
+    await reloadAndShowTables(page);
     expect(await sortedHeaders(page, "exp-table")).toEqual([["amount", "descending"]]);
     expect(await sortedHeaders(page, "cc-table")).toEqual([["apr", "ascending"]]);
     expect(await sortedHeaders(page, "loan-table")).toEqual([]);
@@ -222,6 +234,7 @@ describe("a failing backend", () => {
 
     await page.click('.nav-item[data-page="settings"]');
     expect(await page.textContent("#page-heading")).toBe("SETTINGS");
+    await page.waitForSelector("#page-settings:not([aria-busy])");
     await page.waitForFunction(() => document.getElementById("about-version")?.textContent !== "—");
     expect(await page.textContent("#set-currency-example")).toBe("e.g. $1,234.56");
     expect(await page.inputValue("#set-frequency")).toBe("");

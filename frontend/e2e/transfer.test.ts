@@ -92,9 +92,9 @@ describe("QR stream transfer", () => {
     page = await browser.newPage({ viewport: SENDER_VIEWPORT });
     forwardPageProblems(page);
     await page.clock.install();
-    // The package the page asks for, kept to compare with what arrives.
+    // The package the page asks for first, the one the recording carries, kept to compare with what arrives.
     page.on("response", async (response) => {
-      if (!response.url().endsWith("/api/PrepareTransfer")) return;
+      if (!response.url().endsWith("/api/PrepareTransfer") || sentPackage) return;
       const payload = (await response.json()) as { data: string; transferID: number };
       sentPackage = Buffer.from(payload.data, "base64");
       sentTransferId = payload.transferID;
@@ -171,9 +171,14 @@ describe("QR stream transfer", () => {
 
     await page.reload();
     await page.waitForSelector("html[data-started]");
+    // The transfer dialogs are placed the first time one opens.
+    await openDatabaseDialog(page);
+    await page.click("#db-send-btn");
+    await page.waitForSelector("#tx-send-modal[open]");
     expect(await page.inputValue("#tx-send-size-sel")).toBe("small");
     expect(await page.inputValue("#tx-send-fps")).toBe("12");
     expect(await page.evaluate(() => localStorage.getItem("fenrow:txSendOptions"))).toBe('{"fps":"12","size":"small"}');
+    await page.keyboard.press("Escape");
   });
 
   it("explains a missing camera and offers to try again", async () => {

@@ -49,27 +49,38 @@ const loaders: Partial<Record<PageName, PageLoader>> = {};
 const loading = new Map<PageName, Promise<PageModule | undefined>>();
 const modules: Partial<Record<PageName, PageModule>> = {};
 const placedListeners: Array<(root: ParentNode) => void> = [];
-const placedSections: HTMLElement[] = [];
+const placedRoots: HTMLElement[] = [];
 
 export function registerPages(pages: Partial<Record<PageName, PageLoader>>): void {
   Object.assign(loaders, pages);
 }
 
-/** Runs for every page's markup, placed already or from now on (for controls several pages share). */
+/**
+ * Runs over every page's markup (its section and each of its dialogs),
+ * placed already or from now on: for what the shell sets up wherever it
+ * appears (sortable headers, the currency in amount fields, export buttons).
+ */
 export function onMarkupPlaced(listener: (root: ParentNode) => void): void {
   placedListeners.push(listener);
-  for (const section of placedSections) listener(section);
+  for (const root of placedRoots) listener(root);
 }
 
 /** Places markup that arrived as text: the page's own, bundled with its code. */
 function placeMarkup(name: PageName, markup: PageMarkup): void {
+  const placed: HTMLElement[] = [];
+  if (markup.dialogs) {
+    const holder = document.createElement("template");
+    holder.innerHTML = markup.dialogs;
+    placed.push(...Array.from(holder.content.children, (child) => child as HTMLElement));
+    document.body.append(holder.content);
+  }
   const section = document.getElementById(`page-${name}`);
-  if (markup.dialogs) document.body.insertAdjacentHTML("beforeend", markup.dialogs);
   if (section) {
     section.innerHTML = markup.page;
-    placedSections.push(section);
-    for (const listener of placedListeners) listener(section);
+    placed.push(section);
   }
+  placedRoots.push(...placed);
+  for (const root of placed) for (const listener of placedListeners) listener(root);
 }
 
 /**

@@ -5,10 +5,10 @@ import { AccessRefused, waitForBackend } from "../backend/host";
 import type { ToolSettings } from "../types";
 import { attachConfirmDialog } from "./dialogs";
 import { attachGlobalEvents } from "./global-events";
-import { setDisplayCurrency } from "./money-display";
+import { paintCurrencySymbol, setDisplayCurrency } from "./money-display";
 import { failureReason, showNotice } from "./notice";
 import { applyToolVisibility, attachNavigation } from "./navigation";
-import { loadPage, pageModule, registerPages, type PageLoader, type PageModule, type PageName } from "./pages";
+import { loadPage, onMarkupPlaced, pageModule, registerPages, type PageLoader, type PageModule, type PageName } from "./pages";
 import { state } from "./state";
 import { setUpSortableTables } from "./tables";
 import { attachUndo } from "./undo";
@@ -124,8 +124,9 @@ export async function startApp(
   shared: PageModule[] = [],
 ): Promise<void> {
   registerPages({ ...pages, dashboard: () => Promise.resolve(dashboard) });
+  onMarkupPlaced(setUpSortableTables);
+  onMarkupPlaced(paintCurrencySymbol);
   const dashboardLoaded = loadPage("dashboard");
-  setUpSortableTables();
   try {
     await waitForBackend();
   } catch (error) {

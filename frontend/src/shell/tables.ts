@@ -18,6 +18,8 @@ import { state } from "./state";
 const STORAGE_KEY = "fenrow:tableSort";
 
 let sortState: SortState = parseSortState(null);
+// Read once, when the first table is set up; tables placed later share it.
+let sortStateRead = false;
 const tableRedraws: Partial<Record<TableKey, () => void>> = {};
 
 function readStoredSortState(): SortState {
@@ -50,11 +52,14 @@ export function sortRecords<T extends TableKey>(table: T, records: readonly Tabl
 const ARROW_SVG =
   '<svg class="th-sort-arrow" viewBox="0 0 12 12" aria-hidden="true"><path d="M6 2.5v7M3 6.5l3 3 3-3"/></svg>';
 
-/** Turns the header cells that carry data-sort into sort buttons and paints the stored order on them. */
-export function setUpSortableTables(): void {
-  sortState = readStoredSortState();
+/** Turns the header cells that carry data-sort into sort buttons and paints the stored order on them, for the tables within root. */
+export function setUpSortableTables(root: ParentNode = document): void {
+  if (!sortStateRead) {
+    sortState = readStoredSortState();
+    sortStateRead = true;
+  }
   for (const table of TABLE_KEYS) {
-    const element = maybeById<HTMLTableElement>(TABLE_ELEMENT_IDS[table]);
+    const element = root.querySelector<HTMLTableElement>(`#${TABLE_ELEMENT_IDS[table]}`);
     if (!element) continue;
     for (const cell of element.querySelectorAll<HTMLTableCellElement>("th[data-sort]")) {
       const button = document.createElement("button");
