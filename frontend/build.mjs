@@ -3,7 +3,7 @@
 // the dashboard; every other page, and the QR transfer with its worker and
 // WebAssembly, is a chunk loaded the first time it is needed) and the style sheet.
 import { build } from "esbuild";
-import { copyFile, mkdir, rm } from "node:fs/promises";
+import { copyFile, mkdir, readFile, rm, writeFile } from "node:fs/promises";
 import { createRequire } from "node:module";
 import { fileURLToPath } from "node:url";
 import path from "node:path";
@@ -37,9 +37,8 @@ await mkdir(assets, { recursive: true });
 // The QR reader's WebAssembly, fetched by the page when the camera starts.
 const require = createRequire(import.meta.url);
 await copyFile(require.resolve("zxing-wasm/reader/zxing_reader.wasm"), path.join(assets, "zxing_reader.wasm"));
-await copyFile(path.join(root, "src/index.html"), path.join(root, "dist/index.html"));
 
-await Promise.all([
+const [script] = await Promise.all([
   build({
     ...shared,
     entryPoints: { app: "./src/main.ts" },
@@ -51,6 +50,7 @@ await Promise.all([
     // Each page's markup is bundled with its code, as text.
     loader: { ".html": "text" },
     define: { __QR_WORKER_SOURCE__: JSON.stringify(worker.outputFiles[0].text) },
+    metafile: true,
   }),
   build({
     ...shared,
@@ -60,3 +60,26 @@ await Promise.all([
     external: ["*.woff", "*.woff2", "*.ttf", "*.otf", "*.png", "*.jpg", "*.svg"],
   }),
 ]);
+
+/** The chunks app.js imports before it runs, directly or through each other. */
+function startChunks(metafile) {
+  const found = new Set();
+  const visit = (output) => {
+    for (const { path: imported, kind } of metafile.outputs[output]?.imports ?? []) {
+      if (kind !== "import-statement" || found.has(imported)) continue;
+      found.add(imported);
+      visit(imported);
+    }
+  };
+  visit("dist/assets/app.js");
+  return [...found].map((file) => path.relative("dist", file)).sort();
+}
+
+// The shell's markup, told to fetch the start's chunks at once rather than
+// one after another as each import is found.
+const preloads = ["assets/app.js", ...startChunks(script.metafile)]
+  .map((file) => `<link rel="modulepreload" href="${file}">`)
+  .join("\n");
+const shell = await readFile(path.join(root, "src/index.html"), "utf8");
+if (!shell.includes("</head>")) throw new Error("src/index.html has no </head>");
+await writeFile(path.join(root, "dist/index.html"), shell.replace("</head>", `${preloads}\n</head>`));
