@@ -6,11 +6,11 @@
 #include <cctype>
 
 #include "app/config_files.hpp"
+#include "app/shell.hpp"
 #include "app/version.hpp"
 #include "databases/private_files.hpp"
 #include "negotiations/opened_attachments.hpp"
-#include "platform/folders.hpp"
-#include "platform/shell.hpp"
+#include "os/folders.hpp"
 #include "store/schema.hpp"
 #include "util/log.hpp"
 

@@ -12,7 +12,7 @@
 #include "databases/catalogue.hpp"
 #include "databases/snapshot.hpp"
 #include "databases/transfer.hpp"
-#include "platform/folders.hpp"
+#include "os/folders.hpp"
 #include "store/schema.hpp"
 #include "util/uuid.hpp"
 

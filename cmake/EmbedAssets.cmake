@@ -5,7 +5,7 @@
 #
 #   fenrow_embed_assets(<target> DIRECTORY <dir> [EXTRA_FILES <files made by the build>...])
 #
-# creates the static library <target> implementing platform/assets.hpp.
+# creates the static library <target> implementing hosts/assets.hpp.
 
 # The media type served for a file, from its extension.
 function(fenrow_asset_media_type path out)

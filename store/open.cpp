@@ -7,7 +7,7 @@
 #include <system_error>
 
 #include "app/config_files.hpp"
-#include "platform/folders.hpp"
+#include "os/folders.hpp"
 #include "store/schema.hpp"
 #include "util/log.hpp"
 #include "util/timestamp.hpp"
