@@ -7,11 +7,11 @@
 
 #include "app/config_files.hpp"
 #include "app/shell.hpp"
+#include "app/startup_database.hpp"
 #include "app/version.hpp"
 #include "databases/private_files.hpp"
 #include "negotiations/opened_attachments.hpp"
 #include "os/folders.hpp"
-#include "store/schema.hpp"
 #include "util/log.hpp"
 
 namespace fenrow {

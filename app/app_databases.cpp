@@ -4,6 +4,7 @@
 // another installation.
 #include "app/app.hpp"
 #include "app/config_files.hpp"
+#include "app/household_schema.hpp"
 #include "app/shell.hpp"
 #include "app/version.hpp"
 #include "databases/database_paths.hpp"

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "app/household_schema.hpp"
 #include "databases/catalogue.hpp"
 #include "databases/snapshot.hpp"
 #include "databases/transfer.hpp"

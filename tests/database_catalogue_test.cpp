@@ -6,6 +6,7 @@
 
 #include "app/app.hpp"
 #include "app/config_files.hpp"
+#include "app/household_schema.hpp"
 #include "app/shell.hpp"
 #include "databases/database_paths.hpp"
 #include "store/schema.hpp"

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "app/app.hpp"
+#include "app/household_schema.hpp"
 #include "app/shell.hpp"
 #include "databases/catalogue.hpp"
 #include "databases/transfer_package.hpp"
