@@ -6,12 +6,12 @@
 #include <cctype>
 
 #include "app/config_files.hpp"
+#include "app/shell.hpp"
+#include "app/startup_database.hpp"
 #include "app/version.hpp"
 #include "databases/private_files.hpp"
 #include "negotiations/opened_attachments.hpp"
-#include "platform/folders.hpp"
-#include "platform/shell.hpp"
-#include "store/schema.hpp"
+#include "os/folders.hpp"
 #include "util/log.hpp"
 
 namespace fenrow {

@@ -1,8 +1,8 @@
 // How files reach the user on this host, exports saved through the native
 // save dialog, and the plan's dates that spreadsheets and calendars need.
 #include "app/app.hpp"
+#include "app/shell.hpp"
 #include "negotiations/attachments.hpp"
-#include "platform/shell.hpp"
 #include "util/log.hpp"
 
 namespace fenrow {

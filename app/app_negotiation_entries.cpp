@@ -5,12 +5,12 @@
 // needs the database.
 #include "app/app.hpp"
 #include "app/input_limits.hpp"
+#include "app/shell.hpp"
 #include "negotiations/attachments.hpp"
 #include "negotiations/entries.hpp"
 #include "negotiations/file_names.hpp"
 #include "negotiations/opened_attachments.hpp"
-#include "platform/launcher.hpp"
-#include "platform/shell.hpp"
+#include "os/launcher.hpp"
 
 namespace fenrow {
 

@@ -10,7 +10,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "platform/folders.hpp"
+#include "os/folders.hpp"
 #include "util/uuid.hpp"
 
 namespace fenrow {

@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "app/config_files.hpp"
-#include "platform/folders.hpp"
+#include "os/folders.hpp"
 #include "util/base64.hpp"
 #include "util/log.hpp"
 

@@ -9,10 +9,11 @@
 #include <filesystem>
 #include <string>
 
+#include "app/household_schema.hpp"
 #include "databases/catalogue.hpp"
 #include "databases/snapshot.hpp"
 #include "databases/transfer.hpp"
-#include "platform/folders.hpp"
+#include "os/folders.hpp"
 #include "store/schema.hpp"
 #include "util/uuid.hpp"
 

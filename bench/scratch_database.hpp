@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <string>
 
-#include "store/schema.hpp"
+#include "app/household_schema.hpp"
 
 namespace fenrow::bench {
 

@@ -2,7 +2,7 @@
 #
 #   fenrow_embed_assets(<target> DIRECTORY <dir> BUILT_BY <stamp of the build writing into dir>)
 #
-# creates the static library <target> implementing platform/assets.hpp. The
+# creates the static library <target> implementing hosts/assets.hpp. The
 # embedding source is written again whenever the page's build ran or a file
 # kept in the folder (fonts, pictures) changed, so the object follows it.
 function(fenrow_embed_assets target)

@@ -9,7 +9,7 @@
 #include <optional>
 
 #include "databases/database_paths.hpp"
-#include "platform/folders.hpp"
+#include "os/folders.hpp"
 #include "store/database_lock.hpp"
 #include "store/schema.hpp"
 #include "util/timestamp.hpp"

@@ -9,7 +9,7 @@
 #include <system_error>
 #include <vector>
 
-#include "platform/folders.hpp"
+#include "os/folders.hpp"
 #include "store/database_lock.hpp"
 #include "util/log.hpp"
 

@@ -10,7 +10,7 @@
 #include <iterator>
 
 #include "databases/private_files.hpp"
-#include "platform/folders.hpp"
+#include "os/folders.hpp"
 #include "store/change_history.hpp"
 #include "store/database_lock.hpp"
 #include "util/uuid.hpp"

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "app/app.hpp"
-#include "store/schema.hpp"
+#include "app/household_schema.hpp"
 
 namespace {
 

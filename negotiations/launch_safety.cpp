@@ -7,7 +7,7 @@
 
 #include "negotiations/file_names.hpp"
 #include "negotiations/sniffing.hpp"
-#include "platform/desktop_types.hpp"
+#include "os/desktop_types.hpp"
 #include "util/text.hpp"
 
 namespace fenrow {

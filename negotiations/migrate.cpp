@@ -2,6 +2,8 @@
 // negotiations_version, '1' to '4') and migrate at every open, after the main
 // chain. Each level runs in one transaction with its version stamp, so a level
 // that fails halfway leaves nothing behind and is retried whole next time.
+#include "negotiations/migrate.hpp"
+
 #include <string>
 #include <vector>
 

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "platform/folders.hpp"
+#include "os/folders.hpp"
 
 namespace fenrow {
 

@@ -226,11 +226,6 @@ Result<void> runStep(Connection& db, const Step& step, int startVersion) {
 
 }  // namespace
 
-Result<void> migrate(Connection& db) {
-    if (auto steps = migrateUpTo(db, std::numeric_limits<int>::max()); !steps) return steps;
-    return migrateNegotiations(db);
-}
-
 Result<void> migrateUpTo(Connection& db, int lastVersion) {
     if (auto meta = db.exec("CREATE TABLE IF NOT EXISTS schema_meta (key TEXT PRIMARY KEY, value TEXT)"); !meta) {
         return meta;
@@ -292,7 +287,8 @@ int currentSchemaVersion() {
     static int newest = 0;
     std::call_once(once, [] {
         auto memory = Connection::open(":memory:");
-        if (!memory || !migrate(*memory)) return;
+        // Only the numbered chain writes the version: the parts above keep their own.
+        if (!memory || !migrateUpTo(*memory, std::numeric_limits<int>::max())) return;
         auto version = storedSchemaNumber(*memory, "version");
         newest = version ? *version : 0;
     });

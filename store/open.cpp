@@ -1,36 +1,12 @@
-// Deciding which database file to open, opening it and stamping its creation.
+// Opening a database file, migrating it and stamping its creation.
 #include <sys/stat.h>
 
-#include <cerrno>
-#include <cstring>
-#include <filesystem>
-#include <system_error>
-
-#include "app/config_files.hpp"
-#include "platform/folders.hpp"
 #include "store/schema.hpp"
 #include "util/log.hpp"
 #include "util/timestamp.hpp"
 
 namespace fenrow {
 namespace {
-
-Result<void> makeFolders(const std::filesystem::path& folder) {
-    if (folder.empty()) return {};
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    if (error) return fail("mkdir " + folder.string() + ": " + error.message());
-    return {};
-}
-
-// The application folder holds the household's data: only its user may look in.
-Result<void> makePrivateFolder(const std::filesystem::path& folder) {
-    if (auto made = makeFolders(folder.parent_path()); !made) return made;
-    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
-        return fail("mkdir " + folder.string() + ": " + std::strerror(errno));
-    }
-    return {};
-}
 
 // The file's modification time when it exists, otherwise now.
 Clock::time_point creationStamp(const std::string& path) {
@@ -61,34 +37,13 @@ void writeAheadWhileOpen(Connection& connection, const std::string& path) {
 
 }  // namespace
 
-Result<std::string> resolveDBPath() {
-    std::string configured = loadAppConfig();
-    if (!configured.empty()) {
-        if (auto made = makeFolders(std::filesystem::path(configured).parent_path()); !made) {
-            return fail(made.error());
-        }
-        return configured;
-    }
-    std::string folder = fenrowConfigDir();
-    if (auto made = makePrivateFolder(folder); !made) return fail(made.error());
-    return joinPath(folder, "fenrow.db");
-}
-
-Result<OpenedDatabase> openDB() {
-    auto path = resolveDBPath();
-    if (!path) return fail(path.error());
-    auto database = openDBAt(*path);
-    if (!database) return fail(database.error());
-    return OpenedDatabase{std::move(*database), *path};
-}
-
-Result<DatabasePtr> openDBAt(const std::string& path) {
+Result<DatabasePtr> openAndMigrate(const std::string& path, SchemaMigration migration) {
     auto stamp = creationStamp(path);
     auto lock = DatabaseLock::acquire(path);
     if (!lock) return fail(lock.error());
     auto connection = Connection::open(path);
     if (!connection) return fail(connection.error());
-    if (auto migrated = migrate(*connection); !migrated) return fail(migrated.error());
+    if (auto migrated = migration(*connection); !migrated) return fail(migrated.error());
     if (auto insert = connection->prepare("INSERT OR IGNORE INTO schema_meta (key, value) VALUES ('created_at', ?)")) {
         insert->bindAll(rfc3339Seconds(stamp));
         (void)insert->run();  // a missing stamp is harmless; the database is usable

@@ -11,29 +11,19 @@
 
 namespace fenrow {
 
-struct OpenedDatabase {
-    DatabasePtr database;
-    std::string path;
-};
+// Brings a file's whole schema up to date. Part of that schema belongs to
+// layers above this one, so whoever opens a file hands the whole of it in.
+using SchemaMigration = Result<void> (*)(Connection& connection);
 
-// The file to open: config.json's dbPath (its folder created), else the default
-// database in the configuration folder (created). Errors when a folder cannot be made.
-Result<std::string> resolveDBPath();
+// Opens one file, runs migration on it and stamps created_at. The file's
+// modification time (or now, for a new file) becomes created_at unless one is
+// already stored. The file stays locked against other Fenrow processes while
+// the returned database lives; when one already holds it, the error is
+// databaseInUse(path).
+Result<DatabasePtr> openAndMigrate(const std::string& path, SchemaMigration migration);
 
-// resolveDBPath, then openDBAt.
-Result<OpenedDatabase> openDB();
-
-// Opens, migrates and stamps created_at on one file. The file's modification
-// time (or now, for a new file) becomes created_at unless one is already stored.
-// The file stays locked against other Fenrow processes while the returned
-// database lives; when one already holds it, the error is databaseInUse(path).
-Result<DatabasePtr> openDBAt(const std::string& path);
-
-// Runs every migration step the database has not seen, then the negotiation step.
-Result<void> migrate(Connection& connection);
-
-// The numbered steps only, stopping after lastVersion. Older database files
-// are rebuilt this way for tests and tools.
+// The numbered steps, stopping after lastVersion: the schema store keeps
+// itself. Older database files are rebuilt this way for tests and tools.
 Result<void> migrateUpTo(Connection& connection, int lastVersion);
 
 // A version number kept in schema_meta under key; 0 when the row is missing.
@@ -56,8 +46,5 @@ bool hasColumn(Connection& connection, const std::string& table, const std::stri
 // The newest schema version this program knows, computed once per process on
 // an in-memory database; 0 when that fails.
 int currentSchemaVersion();
-
-// The negotiation tables' own migration, run at the end of every migrate().
-Result<void> migrateNegotiations(Connection& connection);
 
 }  // namespace fenrow

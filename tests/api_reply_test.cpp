@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/bridge.hpp"
-#include "platform/http/api_reply.hpp"
+#include "hosts/http/api_reply.hpp"
 
 namespace fenrow {
 namespace {

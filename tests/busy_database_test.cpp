@@ -14,7 +14,7 @@
 #include <tuple>
 
 #include "app/app.hpp"
-#include "store/schema.hpp"
+#include "app/household_schema.hpp"
 #include "test_support.hpp"
 
 namespace fenrow::testing {

@@ -8,11 +8,11 @@
 #include <functional>
 #include <map>
 
+#include "app/app.hpp"
+#include "app/household_schema.hpp"
 #include "databases/snapshot.hpp"
 #include "store/change_history.hpp"
-#include "store/schema.hpp"
 #include "test_support.hpp"
-#include "app/app.hpp"
 
 namespace fenrow {
 namespace {

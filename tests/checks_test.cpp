@@ -4,9 +4,9 @@
 #include <filesystem>
 
 #include "app/app.hpp"
-#include "store/schema.hpp"
-#include "util/base64.hpp"
+#include "app/household_schema.hpp"
 #include "test_support.hpp"
+#include "util/base64.hpp"
 
 namespace fenrow {
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/app.hpp"
-#include "store/schema.hpp"
+#include "app/household_schema.hpp"
 #include "test_support.hpp"
 
 namespace fenrow {

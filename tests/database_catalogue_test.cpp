@@ -6,8 +6,9 @@
 
 #include "app/app.hpp"
 #include "app/config_files.hpp"
+#include "app/household_schema.hpp"
+#include "app/shell.hpp"
 #include "databases/database_paths.hpp"
-#include "platform/shell.hpp"
 #include "store/schema.hpp"
 #include "test_support.hpp"
 

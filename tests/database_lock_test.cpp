@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "app/app.hpp"
+#include "app/household_schema.hpp"
 #include "negotiations/opened_attachments.hpp"
 #include "store/database_lock.hpp"
 #include "store/schema.hpp"

@@ -9,9 +9,10 @@
 #include <thread>
 
 #include "app/app.hpp"
+#include "app/household_schema.hpp"
+#include "app/shell.hpp"
 #include "databases/catalogue.hpp"
 #include "databases/transfer_package.hpp"
-#include "platform/shell.hpp"
 #include "store/schema.hpp"
 #include "test_support.hpp"
 #include "util/base64.hpp"

@@ -5,8 +5,8 @@
 
 #include "app/app.hpp"
 #include "app/config_files.hpp"
+#include "app/shell.hpp"
 #include "app/version.hpp"
-#include "platform/shell.hpp"
 #include "store/schema.hpp"
 #include "test_support.hpp"
 

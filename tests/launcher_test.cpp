@@ -9,7 +9,7 @@
 #include <sstream>
 #include <thread>
 
-#include "platform/launcher.hpp"
+#include "os/launcher.hpp"
 #include "test_support.hpp"
 
 namespace fenrow {

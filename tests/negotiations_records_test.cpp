@@ -5,9 +5,12 @@
 
 #include <regex>
 
+#include "app/household_schema.hpp"
 #include "negotiations/letter_template.hpp"
+#include "negotiations/migrate.hpp"
 #include "negotiations/negotiation_cleaning.hpp"
 #include "negotiations_fixture.hpp"
+#include "store/schema.hpp"
 
 namespace fenrow {
 namespace {

@@ -6,6 +6,7 @@
 
 #include <map>
 
+#include "app/household_schema.hpp"
 #include "plan/editing.hpp"
 #include "plan/generate.hpp"
 #include "plan/placement.hpp"

@@ -2,9 +2,9 @@
 // and removing them in one change that leaves everything the user made.
 #include <gtest/gtest.h>
 
+#include "app/household_schema.hpp"
 #include "records/expenses.hpp"
 #include "records_fixture.hpp"
-#include "store/schema.hpp"
 
 namespace fenrow {
 namespace {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/app.hpp"
-#include "store/schema.hpp"
+#include "app/household_schema.hpp"
 #include "test_support.hpp"
 #include "util/json.hpp"
 

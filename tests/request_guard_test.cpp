@@ -2,7 +2,7 @@
 // refused with 401 or 403, from their Host, Origin and Authorization headers.
 #include <gtest/gtest.h>
 
-#include "platform/http/request_guard.hpp"
+#include "hosts/http/request_guard.hpp"
 
 namespace fenrow {
 namespace {

@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/household_schema.hpp"
 #include "store/schema.hpp"
 #include "store/settings.hpp"
 #include "test_support.hpp"

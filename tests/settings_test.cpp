@@ -1,6 +1,7 @@
 // General settings through App: defaults of a new database, what is stored,
 // and the answers given while no database is open.
 #include "app/app.hpp"
+#include "app/household_schema.hpp"
 #include "store/schema.hpp"
 #include "test_support.hpp"
 

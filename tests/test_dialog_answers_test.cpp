@@ -2,7 +2,7 @@
 // consumed one answer per dialog, and anything unusable answers "cancelled".
 #include <gtest/gtest.h>
 
-#include "platform/http/test_dialog_answers.hpp"
+#include "hosts/http/test_dialog_answers.hpp"
 #include "test_support.hpp"
 
 namespace fenrow {

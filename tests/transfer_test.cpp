@@ -7,9 +7,9 @@
 #include <regex>
 
 #include "app/app.hpp"
+#include "app/household_schema.hpp"
 #include "databases/catalogue.hpp"
 #include "databases/transfer_package.hpp"
-#include "store/schema.hpp"
 #include "test_support.hpp"
 #include "util/base64.hpp"
 #include "util/sha256.hpp"

@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "app/app.hpp"
-#include "platform/gtk/window.hpp"
+#include "hosts/gtk/window.hpp"
 
 namespace {
 

@@ -11,7 +11,7 @@ import { createInterface } from "node:readline";
 import { fileURLToPath } from "node:url";
 import { chromium, type Browser } from "playwright-core";
 
-// What the host script defines in the page (see platform/hosts.hpp), for
+// What the host script defines in the page (see hosts/hosts.hpp), for
 // tests that call it through page.evaluate.
 declare global {
   interface Window {

@@ -1,0 +1,29 @@
+// Making and recognising browser mode's access token.
+#include "hosts/http/access_token.hpp"
+
+#include <openssl/rand.h>
+
+#include <algorithm>
+#include <array>
+
+#include <fmt/format.h>
+
+namespace fenrow {
+
+Result<std::string> newAccessToken() {
+    std::array<unsigned char, 32> bytes{};
+    if (RAND_bytes(bytes.data(), static_cast<int>(bytes.size())) != 1) {
+        return fail("the system's random generator failed");
+    }
+    std::string token;
+    token.reserve(bytes.size() * 2);
+    for (unsigned char byte : bytes) fmt::format_to(std::back_inserter(token), "{:02x}", byte);
+    return token;
+}
+
+bool looksLikeAccessToken(const std::string& token) {
+    return token.size() == 64 &&
+           std::all_of(token.begin(), token.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
+
+}  // namespace fenrow
