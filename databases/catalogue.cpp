@@ -31,35 +31,48 @@ Clock::time_point modificationTime(const struct timespec& modified) {
 // What the catalogue reads from a file's schema_meta.
 struct FileMeta {
     std::map<std::string, std::string> values;
-    // schema_meta is there but is no ordinary table: the file's version is unknown.
-    bool foreign = false;
+    // Until the read has finished, the rows not yet read might hold any
+    // version; schema_meta that is no ordinary table leaves it unknown too.
+    bool versionUnknown = true;
 };
 
+// Whether the file has anything named schema_meta; nothing when the file
+// cannot tell (held by another program, damaged, past the time limit).
+std::optional<bool> hasSchemaMeta(Connection& db) {
+    auto present = db.prepare(
+        "SELECT 1 FROM sqlite_schema WHERE type IN ('table', 'view') AND name = 'schema_meta' COLLATE NOCASE");
+    if (!present) return std::nullopt;
+    auto row = present->step();
+    if (!row) return std::nullopt;
+    return *row;
+}
+
 // The rows of schema_meta the description needs, read as untrusted. A file
-// whose schema_meta cannot be read at all (missing, locked, damaged) yields
-// none; unreadable rows are skipped.
+// without schema_meta yields none, its version known to be 0; rows with a
+// NULL key or value are skipped.
 FileMeta readSchemaMeta(const std::string& path) {
     FileMeta meta;
     auto db = Connection::openUntrusted(path, false, kReadTimeLimit);
     if (!db) return meta;
-    auto present = db->prepare(
-        "SELECT 1 FROM sqlite_schema WHERE type IN ('table', 'view') AND name = 'schema_meta' COLLATE NOCASE");
+    auto present = hasSchemaMeta(*db);
     if (!present) return meta;
-    if (auto row = present->step(); !row || !*row) return meta;
-    if (!schemaMetaIsTable(*db)) {
-        meta.foreign = true;
+    if (!*present) {
+        meta.versionUnknown = false;
         return meta;
     }
+    if (!schemaMetaIsTable(*db)) return meta;
     auto rows = db->prepare(
         "SELECT key, substr(value, 1, ?) FROM schema_meta WHERE key IN ('version', 'created_at', 'imported_from')");
     if (!rows) return meta;
     rows->bindAll(kMetaValueLimit);
     while (true) {
         auto row = rows->step();
-        if (!row || !*row) break;
+        if (!row) return meta;
+        if (!*row) break;
         if (rows->isNull(0) || rows->isNull(1)) continue;
         meta.values[rows->text(0)] = rows->text(1);
     }
+    meta.versionUnknown = false;
     return meta;
 }
 
@@ -142,9 +155,10 @@ Result<Described> describe(const std::string& path, const CataloguePlaces& place
     if (auto created = meta.values.find("created_at"); created != meta.values.end() && !created->second.empty()) {
         info.createdAt = created->second;
     }
-    // A version that is there but cannot be read might be any version: such a
-    // file is not opened, since opening would migrate it.
-    bool versionKnown = !meta.foreign;
+    // A version that is there but cannot be read, or a read that stopped
+    // before the end, might be any version: such a file is not opened, since
+    // opening would migrate it.
+    bool versionKnown = !meta.versionUnknown;
     if (auto version = meta.values.find("version"); version != meta.values.end()) {
         auto number = parseSchemaNumber(version->second);
         info.schemaVersion = number ? *number : 0;

@@ -173,6 +173,43 @@ TEST_F(ForeignDatabase, ReadingAFileFromElsewhereStopsAtItsTimeLimit) {
     EXPECT_EQ(row.error(), "interrupted");
 }
 
+// schema_meta is an ordinary table holding a version, but reading it stops
+// before the end: another program holds the file past the time limit, or the
+// version row fails as it is read. The version missed might be any version.
+TEST_F(ForeignDatabase, AFileWhoseReadingStopsPartwayIsNeverOpened) {
+    const std::string future = std::to_string(currentSchemaVersion() + 1);
+    struct Case {
+        const char* name;
+        std::string sql;
+        const char* otherProgramHolds;
+    };
+    const Case cases[] = {
+        {"held", "CREATE TABLE schema_meta (key TEXT PRIMARY KEY, value TEXT);"
+                 "INSERT INTO schema_meta VALUES ('version', '" + future + "')",
+         "BEGIN EXCLUSIVE"},
+        {"failing", "CREATE TABLE schema_meta (key TEXT PRIMARY KEY, raw INTEGER);"
+                    "INSERT INTO schema_meta VALUES ('version', -9223372036854775808);"
+                    "ALTER TABLE schema_meta ADD COLUMN value AS (abs(raw))",
+         ""},
+    };
+    for (const auto& [name, sql, holds] : cases) {
+        SCOPED_TRACE(name);
+        auto path = plainFile(fenrowDir() / (std::string(name) + ".db"), sql);
+        const std::string bytes = readFile(path);
+        {
+            auto otherProgram = Connection::open(path, std::chrono::milliseconds(0));
+            ASSERT_TRUE(otherProgram && otherProgram->exec(holds));
+            auto info = listed(name);
+            ASSERT_TRUE(info);
+            EXPECT_FALSE(info->compatible);
+            EXPECT_EQ(answered([&] { return app.SwitchDatabase(path); }).error(),
+                      "that database was created by a newer version of Fenrow");
+        }
+        EXPECT_EQ(readFile(path), bytes);
+        expectOpenDatabaseUndisturbed();
+    }
+}
+
 TEST_F(ForeignDatabase, StampingAReceivedCopyRunsNoneOfItsTriggers) {
     auto path = fenrowFile(root / "sneaky.db",
                            "CREATE TRIGGER hide AFTER INSERT ON schema_meta"
