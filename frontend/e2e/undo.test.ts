@@ -56,7 +56,8 @@ describe("undo", () => {
     await notice().getByRole("button", { name: "Undo" }).click();
     await expect.poll(() => server.call("GetExpenses")).toEqual(before);
     await expect.poll(() => rowOf(page, "exp-table", "Rent").count()).toBe(1);
-    expect(await textOf(page, "#app-change span")).toBe("Undone: Deleted Rent");
+    // The notice changes once every list and the page are read again, after the row is back.
+    await expect.poll(() => textOf(page, "#app-change span")).toBe("Undone: Deleted Rent");
     // The focus stays in the notice, now offering to make the change again.
     expect(await notice().getByRole("button").evaluate((b) => b === document.activeElement && b.textContent)).toBe("Redo");
     await page.keyboard.press("Enter");
