@@ -115,6 +115,18 @@ describe("pages loaded when first shown", () => {
     expect(chunks.some((name) => name.startsWith("transfer-dialogs-"))).toBe(true);
     await context.close();
   });
+
+  it("says when a page's code could not be loaded, and loads it when chosen again", async () => {
+    const page = await openPage();
+    await page.route("**/assets/chunks/page-*.js", (route) => route.abort());
+    await page.click('.nav-item[data-page="income"]');
+    await expect.poll(() => page.textContent("#app-notice")).toBe("Couldn't open Income. Choose it again to retry.");
+    expect(await page.$("#inc-btn-add")).toBeNull();
+    await page.unroute("**/assets/chunks/page-*.js");
+    await page.click('.nav-item[data-page="income"]');
+    await page.waitForSelector("#page-income:not([aria-busy]) #inc-btn-add");
+    await page.context().close();
+  });
 });
 
 describe("table sort", () => {

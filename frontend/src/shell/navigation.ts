@@ -1,6 +1,7 @@
 // Moving between pages, and which tool pages the sidebar offers.
 import type { ToolSettings } from "../types";
 import { byId, maybeById } from "./dom";
+import { showNotice } from "./notice";
 import { isPageName, loadPage, PAGE_TITLES, pageModule, type PageName } from "./pages";
 import { state } from "./state";
 
@@ -58,6 +59,7 @@ function showFirstTime(name: PageName): Promise<void> {
   trackReads(
     name,
     loaded.then((module) => {
+      if (!module) showNotice(`Couldn't open ${PAGE_TITLES[name]}. Choose it again to retry.`);
       if (!module || state.currentPage !== name) return;
       stalePages.delete(name);
       if (!module.show) redrawNow(name);
