@@ -6,6 +6,7 @@ import path from "node:path";
 import type { Browser, Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { launchBrowser, startServer } from "./harness";
+import { showPage } from "./record-pages";
 
 type Server = Awaited<ReturnType<typeof startServer>>;
 
@@ -134,27 +135,20 @@ describe("table sort", () => {
   const sortedHeaders = (page: Page, table: string) =>
     page.$$eval(`#${table} th[aria-sort]`, (cells) => cells.map((c) => [(c as HTMLElement).dataset.sort, c.getAttribute("aria-sort")]));
 
-  const showExpenses = async (page: Page) => {
-    await page.click('.nav-item[data-page="expenses"]');
-    await page.waitForSelector("#page-expenses:not([aria-busy])");
-  };
   // Each page is placed the first time it is shown: the tables are there once their pages were.
   const reloadAndShowTables = async (page: Page) => {
     await reload(page);
-    for (const name of ["expenses", "cards", "loans"]) {
-      await page.click(`.nav-item[data-page="${name}"]`);
-      await page.waitForSelector(`#page-${name}:not([aria-busy])`);
-    }
+    for (const name of ["expenses", "cards", "loans"]) await showPage(page, name);
   };
   const reloadOnExpenses = async (page: Page) => {
     await reload(page);
-    await showExpenses(page);
+    await showPage(page, "expenses");
   };
 
   it("cycles the expense amount column and keeps each state across a reload", async () => {
     await server.call("AddExpense", ["Rent", 1200, "monthly", 1, 0, []]);
     const page = await openPage();
-    await showExpenses(page);
+    await showPage(page, "expenses");
     expect(await sortedHeaders(page, "exp-table")).toEqual([["amount", "descending"]]);
 
     await page.click('#exp-table th[data-sort="amount"] .th-sort');
