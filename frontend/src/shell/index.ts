@@ -37,7 +37,7 @@ export {
   setDisplayCurrency,
 } from "./money-display";
 export { applyToolVisibility, currentPage, navigateTo, redrawForNewCurrency, redrawPage } from "./navigation";
-export { pageModule, type PageModule, type PageName } from "./pages";
+export { pageModule, placeDialogs, type PageModule, type PageName } from "./pages";
 export { pageFontFaces, printInFrame, type PrintJob } from "./print-frame";
 export { state } from "./state";
 export { onTableSortChange, renderRecordTable, sortRecords } from "./tables";

@@ -65,22 +65,28 @@ export function onMarkupPlaced(listener: (root: ParentNode) => void): void {
   for (const root of placedRoots) listener(root);
 }
 
-/** Places markup that arrived as text: the page's own, bundled with its code. */
+/** Runs what the shell sets up over newly placed markup, and keeps it for listeners added later. */
+function markPlaced(roots: HTMLElement[]): void {
+  placedRoots.push(...roots);
+  for (const root of roots) for (const listener of placedListeners) listener(root);
+}
+
+/** Adds dialogs and overlays that arrived as text to the end of the body, set up like any placed markup. */
+export function placeDialogs(markup: string): void {
+  const holder = document.createElement("template");
+  holder.innerHTML = markup;
+  const dialogs = Array.from(holder.content.children, (child) => child as HTMLElement);
+  document.body.append(holder.content);
+  markPlaced(dialogs);
+}
+
+/** Places a page's markup, bundled as text with its code. */
 function placeMarkup(name: PageName, markup: PageMarkup): void {
-  const placed: HTMLElement[] = [];
-  if (markup.dialogs) {
-    const holder = document.createElement("template");
-    holder.innerHTML = markup.dialogs;
-    placed.push(...Array.from(holder.content.children, (child) => child as HTMLElement));
-    document.body.append(holder.content);
-  }
+  if (markup.dialogs) placeDialogs(markup.dialogs);
   const section = document.getElementById(`page-${name}`);
-  if (section) {
-    section.innerHTML = markup.page;
-    placed.push(section);
-  }
-  placedRoots.push(...placed);
-  for (const root of placed) for (const listener of placedListeners) listener(root);
+  if (!section) return;
+  section.innerHTML = markup.page;
+  markPlaced([section]);
 }
 
 /**

@@ -1,6 +1,7 @@
 // The QR transfer dialogs, loaded the first time one of them opens: their
 // markup, the QR encoder, and the reader that starts the decoding worker and
 // its WebAssembly, none of which a session without a transfer needs.
+import { placeDialogs } from "../../../shell";
 import receiveMarkup from "./receive-dialog.html";
 import { attachReceiveDialog, openReceiveDialog, type DatabaseListHooks } from "./receive-dialog";
 import sendMarkup from "./send-dialog.html";
@@ -10,8 +11,8 @@ export type TransferKind = "send" | "receive";
 
 let placed = false;
 
-function placeDialogs(databaseList: DatabaseListHooks): void {
-  document.body.insertAdjacentHTML("beforeend", sendMarkup + receiveMarkup);
+function placeTransferDialogs(databaseList: DatabaseListHooks): void {
+  placeDialogs(sendMarkup + receiveMarkup);
   attachSendDialog();
   attachReceiveDialog(databaseList);
   placed = true;
@@ -19,7 +20,7 @@ function placeDialogs(databaseList: DatabaseListHooks): void {
 
 /** Opens "Export Database…" or "Import Database…", placing both dialogs the first time. */
 export function openTransferDialog(kind: TransferKind, databaseList: DatabaseListHooks): void {
-  if (!placed) placeDialogs(databaseList);
+  if (!placed) placeTransferDialogs(databaseList);
   if (kind === "send") void openSendDialog();
   else openReceiveDialog();
 }
