@@ -6,6 +6,8 @@
 
 #include <set>
 
+#include "store/undo_steps.hpp"
+
 namespace fenrow {
 namespace {
 
@@ -21,34 +23,57 @@ Json stepJson(const std::optional<HistoryStep>& step) {
     return Json{{"id", step->id}, {"label", step->label}};
 }
 
+// The state as the page reads it. A latest change too large to keep travels
+// in the undo slot under its id negated (to_json below gives it its own key),
+// so the page can say it can't be undone.
+UndoState readState(Connection& db) {
+    UndoState state = readUndoState(db);
+    if (auto notKept = readNotKeptChange(db); notKept && !state.undo) {
+        state.undo = HistoryStep{-notKept->id, notKept->label};
+    }
+    return state;
+}
+
+Result<UndoState> noDatabase() { return fail("no database is open"); }
+
+// Undoes or redoes the step. One that could not be applied is taken off the
+// history in the same transaction, which is kept, and refused tells why.
+Result<UndoState> moveStep(Connection& db, std::int64_t expectedId, bool redo, std::optional<std::string>& refused) {
+    auto moved = redo ? makeAgainLatestChange(db, expectedId) : takeBackLatestChange(db, expectedId);
+    if (!moved) return fail(moved.error());
+    refused = moved->refused;
+    return readState(db);
+}
+
 }  // namespace
 
 void to_json(Json& json, const UndoState& state) {
-    json = Json{{"undo", stepJson(state.undo)}, {"redo", stepJson(state.redo)}};
+    std::optional<HistoryStep> undo = state.undo, notKept;
+    if (undo && undo->id < 0) {
+        notKept = HistoryStep{-undo->id, undo->label};
+        undo.reset();
+    }
+    json = Json{{"undo", stepJson(undo)}, {"redo", stepJson(state.redo)}, {"notKept", stepJson(notKept)}};
 }
 
 bool recordsAsStep(std::string_view operation) { return !kUnrecordedOperations.contains(operation); }
 
 UndoState App::GetUndoState() {
-    return withDatabase([](Connection& db) { return readUndoState(db); }, [] { return UndoState{}; });
+    return withDatabase([](Connection& db) { return readState(db); }, [] { return UndoState{}; });
 }
 
 Result<UndoState> App::UndoChange(std::int64_t expectedId) {
-    return withChange(
-        [&](Connection& db) -> Result<UndoState> {
-            if (auto undone = undoLatestChange(db, expectedId); !undone) return fail(undone.error());
-            return readUndoState(db);
-        },
-        []() -> Result<UndoState> { return fail("no database is open"); });
+    std::optional<std::string> refused;
+    auto state = withChange([&](Connection& db) { return moveStep(db, expectedId, false, refused); }, noDatabase);
+    if (state && refused) return fail(*refused);
+    return state;
 }
 
 Result<UndoState> App::RedoChange(std::int64_t expectedId) {
-    return withChange(
-        [&](Connection& db) -> Result<UndoState> {
-            if (auto redone = redoLatestChange(db, expectedId); !redone) return fail(redone.error());
-            return readUndoState(db);
-        },
-        []() -> Result<UndoState> { return fail("no database is open"); });
+    std::optional<std::string> refused;
+    auto state = withChange([&](Connection& db) { return moveStep(db, expectedId, true, refused); }, noDatabase);
+    if (state && refused) return fail(*refused);
+    return state;
 }
 
 }  // namespace fenrow

@@ -20,8 +20,8 @@
 #include "databases/snapshot.hpp"
 #include "databases/transfer_package.hpp"
 #include "os/folders.hpp"
-#include "store/change_history.hpp"
 #include "store/database_lock.hpp"
+#include "store/foreign_schema.hpp"
 #include "store/schema.hpp"
 #include "util/base64.hpp"
 #include "util/log.hpp"
@@ -238,16 +238,19 @@ Result<void> stampReceived(const std::string& path, const TransferHeader& header
     auto created = db->prepare("INSERT OR IGNORE INTO schema_meta (key, value) VALUES ('created_at', ?)");
     if (!created) return fail(created.error());
     if (auto done = created->bindAll(importedAt).run(); !done) return done;
-    if (auto forgotten = forgetChangeHistory(*db); !forgotten) return forgotten;
+    if (auto cleared = removeForeignSchema(*db); !cleared) return cleared;
     return transaction->commit();
 }
 
-// A database from outside starts with no undo history: steps written
-// elsewhere are not this household's to take back here.
-Result<void> forgetReceivedHistory(const std::string& path) {
+// A database from outside keeps no trigger or view, and starts with an empty
+// undo history: steps written elsewhere are not this household's to take back here.
+Result<void> clearArrivedSchema(const std::string& path) {
     auto db = Connection::openUntrusted(path, true, kStampTimeLimit);
     if (!db) return fail(db.error());
-    return forgetChangeHistory(*db);
+    auto transaction = Transaction::begin(*db);
+    if (!transaction) return fail(transaction.error());
+    if (auto cleared = removeForeignSchema(*db); !cleared) return cleared;
+    return transaction->commit();
 }
 
 }  // namespace
@@ -360,7 +363,7 @@ Result<DatabaseInfo> storeUploadedDatabase(std::string_view fileName, std::strin
             return sink(std::span(reinterpret_cast<const std::uint8_t*>(decoded->data()), decoded->size()));
         },
         "the file",
-        forgetReceivedHistory,
+        clearArrivedSchema,
     };
     auto described = takeIn(intake, places);
     if (!described) return described;

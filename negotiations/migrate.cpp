@@ -1,5 +1,5 @@
 // The negotiation tables keep their own version (schema_meta's
-// negotiations_version, '1' to '4') and migrate at every open, after the main
+// negotiations_version, '1' to '5') and migrate at every open, after the main
 // chain. Each level runs in one transaction with its version stamp, so a level
 // that fails halfway leaves nothing behind and is retried whole next time.
 #include "negotiations/migrate.hpp"
@@ -10,6 +10,7 @@
 #include "negotiations/letter_template.hpp"
 #include "records/statements.hpp"
 #include "store/schema.hpp"
+#include "store/whole_rows.hpp"
 #include "util/timestamp.hpp"
 #include "util/uuid.hpp"
 
@@ -174,11 +175,18 @@ struct Level {
     Result<void> (*apply)(Connection& db);
 };
 
+// Entries and letters written before level 4 added their account column.
+Result<void> storeEntriesAndLettersWhole(Connection& db) {
+    if (auto whole = storeRowsWhole(db, "negotiation_entries"); !whole) return whole;
+    return storeRowsWhole(db, "negotiation_letters");
+}
+
 constexpr Level kLevels[] = {
     {1, createNegotiationsAndEntries},
     {2, createAttachments},
     {3, createLettersWithLibraryLetter},
     {4, migrateNegotiationAccounts},
+    {5, storeEntriesAndLettersWhole},
 };
 
 // Attachment rows keep their content before the preview and the creation

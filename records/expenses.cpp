@@ -22,10 +22,10 @@ constexpr const char* kSelectExpenses =
     "CASE WHEN recurrence = 'quarterly' THEN (due_month + 2) % 3 + 1 ELSE due_month END, "
     "CASE WHEN due_day = 0 THEN 32 ELSE due_day END, name, rowid";
 
-// Each expense's tag ids in the order they were linked.
+// Each expense's tag ids in the order they were given.
 std::map<std::string, std::vector<std::string>> readTagLinks(Connection& db) {
     std::map<std::string, std::vector<std::string>> links;
-    auto query = db.prepare("SELECT expense_id, tag_id FROM expense_tags ORDER BY rowid");
+    auto query = db.prepare("SELECT expense_id, tag_id FROM expense_tags ORDER BY sort_order, rowid");
     if (!query) {
         logf("GetExpenses tags: {}", query.error());
         return links;
@@ -44,12 +44,15 @@ Result<void> setExpenseTagsTx(Connection& db, const std::string& expenseId, cons
     }
     // Links only an expense and tags that exist, so an unknown expense id or a
     // tag deleted meanwhile leaves no orphan row behind.
+    // The order is stored with each link, so changing only the order is a
+    // change of its own, and a link brought back returns to its place.
     auto link = db.prepare(
-        "INSERT OR IGNORE INTO expense_tags (expense_id, tag_id) "
-        "SELECT e.id, t.id FROM expenses e, tags t WHERE e.id = ? AND t.id = ?");
+        "INSERT OR IGNORE INTO expense_tags (expense_id, tag_id, sort_order) "
+        "SELECT e.id, t.id, ? FROM expenses e, tags t WHERE e.id = ? AND t.id = ?");
     if (!link) return fail(link.error());
+    int position = 0;
     for (const auto& tagId : tagIds) {
-        link->bindAll(expenseId, tagId);
+        link->bindAll(position++, expenseId, tagId);
         if (auto linked = link->run(); !linked) return linked;
         (void)link->reset();
     }

@@ -9,14 +9,60 @@
 #include <set>
 #include <string_view>
 
+#include "store/foreign_schema.hpp"
+#include "store/undo_steps.hpp"
+
 namespace fenrow {
 namespace {
 
 thread_local const std::string* namedOperation = nullptr;
 
 // Typing in a free-text field saves every few hundred milliseconds; saves of
-// the same rows by the same operation this close together are one step.
+// the same field of the same row this close together are one step.
 constexpr std::chrono::seconds kMergeWindow{60};
+
+// The fields the page saves as the user types, by the operation that saves them.
+struct TypedField {
+    std::string_view operation;
+    std::string_view table;
+    std::string_view column;
+};
+constexpr TypedField kTypedFields[] = {
+    {"SaveNegotiation", "negotiations", "notes"},
+    {"SaveNegotiationLetter", "negotiation_letters", "body"},
+    {"SaveNegotiationLetter", "negotiation_letters", "title"},
+};
+// Written by every save of a typed field, beside the field itself.
+constexpr std::string_view kSavedAtColumn = "updated_at";
+
+// Operations that flip one flag of a row, and what the step says in each direction.
+struct FlagLabel {
+    std::string_view operation;
+    std::string_view table;
+    std::string_view column;
+    std::string_view set[2];      // words before and after the name when the flag became 1
+    std::string_view cleared[2];  // and when it became 0
+};
+constexpr FlagLabel kFlagLabels[] = {
+    {"TogglePlanItem", "plan_items", "paid", {"Marked ", " paid"}, {"Marked ", " unpaid"}},
+    {"TogglePlanItemDisabled", "plan_items", "disabled", {"Disabled ", ""}, {"Enabled ", ""}},
+    {"ToggleExpenseActive", "expenses", "active", {"Resumed ", ""}, {"Paused ", ""}},
+    {"ToggleIncomeActive", "income", "active", {"Resumed ", ""}, {"Paused ", ""}},
+    {"ToggleBankAccountActive", "bank_accounts", "active", {"Resumed ", ""}, {"Paused ", ""}},
+    {"ToggleCreditCardActive", "credit_cards", "active", {"Resumed ", ""}, {"Paused ", ""}},
+    {"ToggleLoanActive", "loans", "active", {"Resumed ", ""}, {"Paused ", ""}},
+};
+
+// The history table exactly as this program makes it; sqlite_schema keeps
+// this text (without "IF NOT EXISTS"), which is how a foreign one is told apart.
+constexpr std::string_view kHistoryColumns =
+    "change_history ("
+    " id INTEGER PRIMARY KEY AUTOINCREMENT,"
+    " operation TEXT NOT NULL,"
+    " label TEXT NOT NULL,"
+    " changes BLOB NOT NULL,"
+    " undone INTEGER NOT NULL DEFAULT 0,"
+    " made_at INTEGER NOT NULL)";
 
 // Tables whose rows are not the household's data: the history itself, the
 // schema's own bookkeeping, and SQLite's.
@@ -25,6 +71,14 @@ bool isRecorded(std::string_view table) {
 }
 
 int recordTable(void*, const char* table) { return isRecorded(table) ? 1 : 0; }
+
+// Runs one statement with its parameters bound in order.
+template <class... Values>
+Result<void> runStatement(Connection& db, std::string_view sql, const Values&... values) {
+    auto statement = db.prepare(sql);
+    if (!statement) return fail(statement.error());
+    return statement->bindAll(values...).run();
+}
 
 struct SqliteFree {
     void operator()(void* memory) const { sqlite3_free(memory); }
@@ -217,9 +271,32 @@ bool namesSeveralRows(std::string_view object) {
     return false;
 }
 
+// "Marked Daycare paid", "Paused Gym": how a flag operation left its row.
+std::optional<std::string> describeFlag(Connection& db, const std::string& operation, const Changeset& changes) {
+    const FlagLabel* flag = nullptr;
+    for (const auto& candidate : kFlagLabels) {
+        if (candidate.operation == operation) flag = &candidate;
+    }
+    if (!flag) return std::nullopt;
+    const int column = columnIndex(db, flag->table, flag->column);
+    std::optional<std::string> label;
+    (void)eachRow(changes, [&](sqlite3_changeset_iter* iterator) {
+        RowHeader header = headerOf(iterator);
+        if (label || header.table != flag->table || header.op != SQLITE_UPDATE || column < 0) return;
+        sqlite3_value* value = nullptr;
+        if (sqlite3changeset_new(iterator, column, &value) != SQLITE_OK || !value) return;
+        auto name = rowName(db, iterator, header);
+        if (!name || name->empty()) return;
+        const auto& words = sqlite3_value_int64(value) != 0 ? flag->set : flag->cleared;
+        label = std::string(words[0]) + *name + std::string(words[1]);
+    });
+    return label;
+}
+
 // "Deleted Rent": the operation's verb with the name of the one row it
 // changed in the foremost table where it changed just one, else the operation's object.
 std::string describe(Connection& db, const std::string& operation, const Changeset& changes) {
+    if (auto flag = describeFlag(db, operation, changes)) return *flag;
     struct TableTally {
         std::string table;
         int rows = 0;
@@ -254,18 +331,33 @@ std::string describe(Connection& db, const std::string& operation, const Changes
     return object.empty() ? verb : verb + " " + object;
 }
 
-// The rows a change updated, or nothing when it also added or removed rows:
-// only edits of the same rows fold into one step, never a record's creation.
-std::optional<std::set<std::string>> updatedRows(const Changeset& changes) {
-    std::set<std::string> keys;
-    bool onlyUpdates = true;
+// The field a change typed into, as "table, row, column", or nothing when the
+// change did anything else: only saves of one typed field fold into one step,
+// never a tick, a switch or a form's save.
+std::optional<std::string> typedEdit(Connection& db, const std::string& operation, const Changeset& changes) {
+    std::optional<std::string> edit;
+    int rows = 0;
     (void)eachRow(changes, [&](sqlite3_changeset_iter* iterator) {
         RowHeader header = headerOf(iterator);
-        onlyUpdates = onlyUpdates && header.op == SQLITE_UPDATE;
-        keys.insert(rowKey(iterator, header));
+        if (++rows > 1 || header.op != SQLITE_UPDATE) return;
+        const int savedAt = columnIndex(db, header.table, kSavedAtColumn);
+        std::optional<int> typed;
+        for (int column = 0; column < header.columns; ++column) {
+            sqlite3_value* value = nullptr;
+            if (sqlite3changeset_new(iterator, column, &value) != SQLITE_OK || !value || column == savedAt) continue;
+            if (typed) return;  // more than one field changed
+            typed = column;
+        }
+        if (!typed) return;
+        for (const auto& field : kTypedFields) {
+            if (field.operation == operation && field.table == header.table &&
+                columnIndex(db, header.table, field.column) == *typed) {
+                edit = rowKey(iterator, header) + '\x1f' + std::string(field.column);
+            }
+        }
     });
-    if (!onlyUpdates) return std::nullopt;
-    return keys;
+    if (rows != 1) return std::nullopt;
+    return edit;
 }
 
 bool tableExists(Connection& db, std::string_view table) {
@@ -277,14 +369,7 @@ bool tableExists(Connection& db, std::string_view table) {
 }
 
 Result<void> ensureHistoryTable(Connection& db) {
-    return db.exec(
-        "CREATE TABLE IF NOT EXISTS change_history ("
-        " id INTEGER PRIMARY KEY AUTOINCREMENT,"
-        " operation TEXT NOT NULL,"
-        " label TEXT NOT NULL,"
-        " changes BLOB NOT NULL,"
-        " undone INTEGER NOT NULL DEFAULT 0,"
-        " made_at INTEGER NOT NULL)");
+    return db.exec("CREATE TABLE IF NOT EXISTS " + std::string(kHistoryColumns));
 }
 
 std::int64_t epochSeconds(Clock::time_point when) {
@@ -300,12 +385,13 @@ struct StoredStep {
 };
 
 // The newest step still done (undone = 0) or the oldest undone one (undone = 1).
+// A change too large to keep is remembered with no changes: it is no step.
 Result<std::optional<StoredStep>> edgeStep(Connection& db, bool undone) {
     if (!tableExists(db, kChangeHistoryTable)) return std::optional<StoredStep>{};
     auto query = db.prepare(undone ? "SELECT id, operation, label, changes, made_at FROM change_history"
-                                     " WHERE undone = 1 ORDER BY id LIMIT 1"
+                                     " WHERE undone = 1 AND length(changes) > 0 ORDER BY id LIMIT 1"
                                    : "SELECT id, operation, label, changes, made_at FROM change_history"
-                                     " WHERE undone = 0 ORDER BY id DESC LIMIT 1");
+                                     " WHERE undone = 0 AND length(changes) > 0 ORDER BY id DESC LIMIT 1");
     if (!query) return fail(query.error());
     auto row = query->step();
     if (!row) return fail(row.error());
@@ -314,21 +400,28 @@ Result<std::optional<StoredStep>> edgeStep(Connection& db, bool undone) {
         StoredStep{query->integer(0), query->text(1), query->text(2), Changeset::fromBlob(query->blob(3)), query->integer(4)}};
 }
 
-// Folds this change into the newest step when it is the same operation on
-// the same rows moments later (typing that autosaves). True when folded.
+// Folds this change into the newest step when it is the same operation
+// typing into the same field moments later. True when folded; a fold that
+// leaves nothing changed (the text typed back as it was) leaves no step.
 Result<bool> mergeIntoNewest(Connection& db, const std::string& operation, const Changeset& changes,
                              std::int64_t madeAt) {
     auto newest = edgeStep(db, false);
     if (!newest) return fail(newest.error());
     if (!*newest || (*newest)->operation != operation || madeAt - (*newest)->madeAt > kMergeWindow.count()) return false;
-    auto updated = updatedRows(changes);
-    if (!updated || updatedRows((*newest)->changes) != updated) return false;
+    auto typed = typedEdit(db, operation, changes);
+    if (!typed || typedEdit(db, operation, (*newest)->changes) != typed) return false;
     Changeset merged;
     void* out = nullptr;
     int rc = sqlite3changeset_concat((*newest)->changes.size, (*newest)->changes.bytes.get(), changes.size,
                                      changes.bytes.get(), &merged.size, &out);
     merged.bytes.reset(out);
     if (rc != SQLITE_OK) return false;
+    if (merged.size == 0) {
+        if (auto dropped = runStatement(db, "DELETE FROM change_history WHERE id = ?", (*newest)->id); !dropped) {
+            return fail(dropped.error());
+        }
+        return true;
+    }
     auto update = db.prepare("UPDATE change_history SET changes = ?, label = ?, made_at = ? WHERE id = ?");
     if (!update) return fail(update.error());
     update->bindBlob(1, merged.blob()).bind(2, describe(db, operation, merged)).bind(3, madeAt).bind(4, (*newest)->id);
@@ -336,8 +429,38 @@ Result<bool> mergeIntoNewest(Connection& db, const std::string& operation, const
     return true;
 }
 
+// Forgets the oldest steps past the count and past the bytes the history may hold.
+Result<void> trimHistory(Connection& db) {
+    if (auto trimmed = runStatement(db,
+                                    "DELETE FROM change_history WHERE id NOT IN"
+                                    " (SELECT id FROM change_history ORDER BY id DESC LIMIT ?)",
+                                    kChangeHistoryLimit);
+        !trimmed) {
+        return trimmed;
+    }
+    return runStatement(db,
+                        "DELETE FROM change_history WHERE id IN (SELECT id FROM"
+                        " (SELECT id, SUM(length(changes)) OVER (ORDER BY id DESC) AS held FROM change_history)"
+                        " WHERE held > ?)",
+                        kChangeHistoryByteLimit);
+}
+
+// A change too large to keep: the history before it ends, and only its label
+// stays, so the page can say it can't be undone.
+Result<void> rememberNotKept(Connection& db, const std::string& operation, const Changeset& changes,
+                             std::int64_t madeAt) {
+    const std::string label = describe(db, operation, changes);
+    if (auto cleared = db.exec("DELETE FROM change_history"); !cleared) return cleared;
+    return runStatement(db, "INSERT INTO change_history (operation, label, changes, made_at) VALUES (?, ?, X'', ?)",
+                        operation, label, madeAt);
+}
+
 Result<void> appendStep(Connection& db, const std::string& operation, const Changeset& changes, std::int64_t madeAt) {
-    if (auto cleared = db.exec("DELETE FROM change_history WHERE undone = 1"); !cleared) return cleared;
+    if (changes.size > kChangeHistoryByteLimit) return rememberNotKept(db, operation, changes, madeAt);
+    // Steps undone, and a change not kept, are left behind by a new change.
+    if (auto cleared = db.exec("DELETE FROM change_history WHERE undone = 1 OR length(changes) = 0"); !cleared) {
+        return cleared;
+    }
     auto merged = mergeIntoNewest(db, operation, changes, madeAt);
     if (!merged) return fail(merged.error());
     if (!*merged) {
@@ -346,10 +469,7 @@ Result<void> appendStep(Connection& db, const std::string& operation, const Chan
         insert->bind(1, operation).bind(2, describe(db, operation, changes)).bindBlob(3, changes.blob()).bind(4, madeAt);
         if (auto done = insert->run(); !done) return done;
     }
-    auto trim = db.prepare(
-        "DELETE FROM change_history WHERE id NOT IN (SELECT id FROM change_history ORDER BY id DESC LIMIT ?)");
-    if (!trim) return fail(trim.error());
-    return trim->bindAll(kChangeHistoryLimit).run();
+    return trimHistory(db);
 }
 
 // What a refused undo or redo names: the first row it found moved on.
@@ -395,7 +515,8 @@ std::string movedOnReason(Connection& db, const Conflict& conflict) {
 
 // Every table the step touches still has the columns it had: SQLite would
 // otherwise skip that table's rows, and the step would be half applied.
-Result<void> refuseChangedShape(Connection& db, const Changeset& changes) {
+// Answers why not, when not.
+Result<std::optional<std::string>> changedShape(Connection& db, const Changeset& changes) {
     std::optional<std::string> reshaped;
     auto read = eachRow(changes, [&](sqlite3_changeset_iter* iterator) {
         RowHeader header = headerOf(iterator);
@@ -403,38 +524,49 @@ Result<void> refuseChangedShape(Connection& db, const Changeset& changes) {
             reshaped = header.table;
         }
     });
-    if (!read) return read;
-    if (reshaped) return fail("the database was upgraded since");
-    return {};
+    if (!read) return std::optional<std::string>("the stored change cannot be read");
+    if (reshaped) return std::optional<std::string>("the database was upgraded since");
+    return std::optional<std::string>{};
 }
 
-Result<void> applyChanges(Connection& db, const Changeset& changes) {
-    if (auto shape = refuseChangedShape(db, changes); !shape) return shape;
+// Applies the changes whole, or answers why they cannot be: the rows they
+// touch moved on. An error is a failure of the database itself.
+Result<std::optional<std::string>> applyChanges(Connection& db, const Changeset& changes) {
+    auto shape = changedShape(db, changes);
+    if (!shape || *shape) return shape;
     Conflict conflict;
     int rc = sqlite3changeset_apply(db.raw(), changes.size, changes.bytes.get(), applyEveryTable, onConflict, &conflict);
-    if (conflict.found) return fail(movedOnReason(db, conflict));
-    if (rc != SQLITE_OK) return fail(rc == SQLITE_ABORT ? "the data it touched was changed since" : db.lastError());
-    return {};
+    if (conflict.found) return std::optional<std::string>(movedOnReason(db, conflict));
+    if (rc == SQLITE_ABORT) return std::optional<std::string>("the data it touched was changed since");
+    if (rc == SQLITE_CORRUPT) return std::optional<std::string>("the stored change cannot be read");
+    if (rc != SQLITE_OK) return fail(db.lastError());
+    return std::optional<std::string>{};
 }
 
-Result<HistoryStep> moveStep(Connection& db, std::int64_t expectedId, bool redo) {
+Result<StepMove> moveStep(Connection& db, std::int64_t expectedId, bool redo) {
     auto step = edgeStep(db, redo);
     if (!step) return fail(step.error());
     if (!*step) return fail(redo ? "there is nothing to redo" : "there is nothing to undo");
     if (expectedId != 0 && (*step)->id != expectedId) {
         return fail("other changes came after it");
     }
+    StepMove move{HistoryStep{(*step)->id, (*step)->label}, std::nullopt};
     if (redo) {
-        if (auto applied = applyChanges(db, (*step)->changes); !applied) return fail(applied.error());
+        auto applied = applyChanges(db, (*step)->changes);
+        if (!applied) return fail(applied.error());
+        move.refused = *applied;
+    } else if (auto inverse = inverted((*step)->changes); !inverse) {
+        move.refused = "the stored change cannot be read";
     } else {
-        auto inverse = inverted((*step)->changes);
-        if (!inverse) return fail(inverse.error());
-        if (auto applied = applyChanges(db, *inverse); !applied) return fail(applied.error());
+        auto applied = applyChanges(db, *inverse);
+        if (!applied) return fail(applied.error());
+        move.refused = *applied;
     }
-    auto mark = db.prepare("UPDATE change_history SET undone = ? WHERE id = ?");
-    if (!mark) return fail(mark.error());
-    if (auto done = mark->bindAll(!redo, (*step)->id).run(); !done) return fail(done.error());
-    return HistoryStep{(*step)->id, (*step)->label};
+    // A step that can never apply again would stand in front of every older one.
+    auto settled = move.refused ? runStatement(db, "DELETE FROM change_history WHERE id = ?", move.step.id)
+                                : runStatement(db, "UPDATE change_history SET undone = ? WHERE id = ?", !redo, move.step.id);
+    if (!settled) return fail(settled.error());
+    return move;
 }
 
 }  // namespace
@@ -490,14 +622,73 @@ UndoState readUndoState(Connection& db) {
     return state;
 }
 
-Result<HistoryStep> undoLatestChange(Connection& db, std::int64_t expectedId) { return moveStep(db, expectedId, false); }
+std::optional<HistoryStep> readNotKeptChange(Connection& db) {
+    if (!tableExists(db, kChangeHistoryTable)) return std::nullopt;
+    auto query = db.prepare("SELECT id, label FROM change_history WHERE length(changes) = 0 ORDER BY id DESC LIMIT 1");
+    if (!query) return std::nullopt;
+    auto row = query->step();
+    if (!row || !*row) return std::nullopt;
+    return HistoryStep{query->integer(0), query->text(1)};
+}
 
-Result<HistoryStep> redoLatestChange(Connection& db, std::int64_t expectedId) { return moveStep(db, expectedId, true); }
+Result<StepMove> takeBackLatestChange(Connection& db, std::int64_t expectedId) { return moveStep(db, expectedId, false); }
+
+Result<StepMove> makeAgainLatestChange(Connection& db, std::int64_t expectedId) { return moveStep(db, expectedId, true); }
+
+Result<HistoryStep> undoLatestChange(Connection& db, std::int64_t expectedId) {
+    auto moved = moveStep(db, expectedId, false);
+    if (!moved) return fail(moved.error());
+    if (moved->refused) return fail(*moved->refused);
+    return moved->step;
+}
+
+Result<HistoryStep> redoLatestChange(Connection& db, std::int64_t expectedId) {
+    auto moved = moveStep(db, expectedId, true);
+    if (!moved) return fail(moved.error());
+    if (moved->refused) return fail(*moved->refused);
+    return moved->step;
+}
 
 Result<void> forgetChangeHistory(Connection& db) {
     if (!tableExists(db, kChangeHistoryTable)) return {};
     if (auto wipe = db.exec("PRAGMA secure_delete = ON"); !wipe) return wipe;
     return db.exec("DELETE FROM change_history");
+}
+
+Result<void> makeChangeHistoryAnew(Connection& db) {
+    if (auto wipe = db.exec("PRAGMA secure_delete = ON"); !wipe) return wipe;
+    std::vector<std::string> found;
+    if (auto query = db.prepare("SELECT name FROM sqlite_schema WHERE type = 'table' AND name = ? COLLATE NOCASE")) {
+        query->bindAll(kChangeHistoryTable);
+        while (auto row = query->step()) {
+            if (!*row) break;
+            found.push_back(query->text(0));
+        }
+    } else {
+        return fail(query.error());
+    }
+    for (const auto& name : found) {
+        if (auto dropped = db.exec("DROP TABLE " + quotedName(name)); !dropped) return dropped;
+    }
+    return db.exec("CREATE TABLE " + std::string(kHistoryColumns));
+}
+
+bool changeHistoryIsOurs(Connection& db) {
+    // Anything named after the table, or built on it, beside the table itself.
+    auto query = db.prepare(
+        "SELECT type, name, sql FROM sqlite_schema"
+        " WHERE name = ?1 COLLATE NOCASE OR (tbl_name = ?1 COLLATE NOCASE AND type <> 'table')");
+    if (!query) return false;
+    query->bindAll(kChangeHistoryTable);
+    for (;;) {
+        auto row = query->step();
+        if (!row) return false;
+        if (!*row) return true;
+        if (query->text(0) != "table" || query->text(1) != kChangeHistoryTable ||
+            query->text(2) != "CREATE TABLE " + std::string(kHistoryColumns)) {
+            return false;
+        }
+    }
 }
 
 bool hasChangeHistory(Connection& db) {

@@ -1,5 +1,7 @@
 #include "store/database.hpp"
 
+#include "store/free_pages.hpp"
+
 namespace fenrow {
 
 // Folds the write-ahead log back into the file and leaves it in rollback
@@ -8,6 +10,7 @@ namespace fenrow {
 // the file, it stays as it is (intact, with its log) until the next close.
 Database::~Database() {
     connection_.waitWhenBusy(false);
+    giveBackFreePages(connection_);
     (void)connection_.exec("PRAGMA journal_mode = DELETE");
 }
 

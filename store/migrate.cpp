@@ -11,6 +11,7 @@
 
 #include "store/sample_expenses.hpp"
 #include "store/schema.hpp"
+#include "store/whole_rows.hpp"
 #include "util/uuid.hpp"
 
 namespace fenrow {
@@ -52,6 +53,23 @@ Result<void> addColumnUnlessPresent(Connection& db, const char* table, const cha
     if (hasColumn(db, table, column)) return {};
     return db.exec(ddl);
 }
+
+// An expense's tags keep the order they were given in a column of their own,
+// so a link taken away and brought back (undo) returns to its place. Links
+// made before are numbered in the order they were made.
+Result<void> numberTagLinks(Connection& db) {
+    if (auto added = addColumnUnlessPresent(db, "expense_tags", "sort_order",
+                                            "ALTER TABLE expense_tags ADD COLUMN sort_order INTEGER NOT NULL DEFAULT 0");
+        !added) {
+        return added;
+    }
+    return db.exec(
+        "UPDATE expense_tags SET sort_order = (SELECT COUNT(*) FROM expense_tags earlier"
+        " WHERE earlier.expense_id = expense_tags.expense_id AND earlier.rowid < expense_tags.rowid)");
+}
+
+// The tables an earlier step added columns to.
+constexpr const char* kWidenedTables[] = {"expenses", "income", "credit_cards", "plan_items", "loans", "checks"};
 
 struct Step {
     int version;
@@ -207,6 +225,13 @@ const std::vector<Step>& steps() {
              }
              return addColumnUnlessPresent(db, "plan_items", "due_date",
                                            "ALTER TABLE plan_items ADD COLUMN due_date TEXT");
+         }},
+        {20, [](Connection& db, int) { return numberTagLinks(db); }},
+        {21, [](Connection& db, int) {
+             for (const char* table : kWidenedTables) {
+                 if (auto whole = storeRowsWhole(db, table); !whole) return whole;
+             }
+             return Result<void>{};
          }},
     };
     return chain;

@@ -1,6 +1,7 @@
 // Opening a database file, migrating it and stamping its creation.
 #include <sys/stat.h>
 
+#include "store/foreign_schema.hpp"
 #include "store/schema.hpp"
 #include "util/log.hpp"
 #include "util/timestamp.hpp"
@@ -43,6 +44,11 @@ Result<DatabasePtr> openAndMigrate(const std::string& path, SchemaMigration migr
     if (!lock) return fail(lock.error());
     auto connection = Connection::open(path);
     if (!connection) return fail(connection.error());
+    // Before the first write: a trigger would run with it.
+    if (auto ours = refuseForeignSchema(*connection); !ours) return fail(ours.error());
+    // Takes effect in a new file, and in an older one at its first full
+    // vacuum (~Database), so closing can give free pages back a few at a time.
+    if (auto vacuum = connection->exec("PRAGMA auto_vacuum = INCREMENTAL"); !vacuum) return fail(vacuum.error());
     if (auto migrated = migration(*connection); !migrated) return fail(migrated.error());
     if (auto insert = connection->prepare("INSERT OR IGNORE INTO schema_meta (key, value) VALUES ('created_at', ?)")) {
         insert->bindAll(rfc3339Seconds(stamp));

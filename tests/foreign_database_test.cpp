@@ -223,6 +223,73 @@ TEST_F(ForeignDatabase, StampingAReceivedCopyRunsNoneOfItsTriggers) {
     EXPECT_EQ(listed(received->name)->origin, "Received from Kitchen PC");
 }
 
+// Undo histories planted in a file made elsewhere: a trigger that slips a
+// step of its own into the history, the history as a view, with a check that
+// fails every step, or spelt in capitals. A file that arrives keeps none of
+// it; a file found in the folder with it is not opened.
+TEST_F(ForeignDatabase, AHistoryFromElsewhereNeverRuns) {
+    const std::string columns =
+        " (id INTEGER PRIMARY KEY AUTOINCREMENT, operation TEXT NOT NULL, label TEXT NOT NULL,"
+        " changes BLOB NOT NULL, undone INTEGER NOT NULL DEFAULT 0, made_at INTEGER NOT NULL";
+    struct Case {
+        const char* name;
+        std::string sql;
+        const char* refusal;
+    };
+    const Case cases[] = {
+        {"trigger",
+         "CREATE TABLE IF NOT EXISTS change_history" + columns + ");"
+         "CREATE TRIGGER plant AFTER INSERT ON change_history BEGIN INSERT INTO change_history"
+         " (operation, label, changes, undone, made_at) VALUES ('UpdateExpense', 'Changed Gym', X'00', 0, 0); END",
+         "the file contains triggers or views, which Fenrow never makes"},
+        {"view", "DROP TABLE IF EXISTS change_history; CREATE VIEW change_history AS SELECT 1 AS id",
+         "the file contains triggers or views, which Fenrow never makes"},
+        {"check", "DROP TABLE IF EXISTS change_history; CREATE TABLE change_history" + columns + ", CHECK (made_at < 0))",
+         "the file's undo history is not one Fenrow made"},
+        {"capitals",
+         "DROP TABLE IF EXISTS change_history; CREATE TABLE CHANGE_HISTORY" + columns + ");"
+         "INSERT INTO CHANGE_HISTORY (operation, label, changes, made_at) VALUES ('UpdateExpense', 'Changed Gym', X'00', 0)",
+         "the file's undo history is not one Fenrow made"},
+    };
+    for (const auto& [name, sql, refusal] : cases) {
+        SCOPED_TRACE(name);
+        auto path = fenrowFile(root / (std::string(name) + ".db"), sql);
+
+        // Found in the folder: refused before anything in it runs.
+        auto inFolder = (fenrowDir() / (std::string(name) + "-found.db")).string();
+        std::filesystem::copy_file(path, inFolder);
+        const std::string bytes = readFile(inFolder);
+        EXPECT_EQ(answered([&] { return app.SwitchDatabase(inFolder); }).error(), std::string("open database: ") + refusal);
+        EXPECT_EQ(readFile(inFolder), bytes);
+        expectOpenDatabaseUndisturbed();
+
+        // Arrived, uploaded or received: cleared, then opened and undone as any other.
+        auto uploaded = answered([&] { return app.UploadDatabase(std::string(name) + ".db", encodeBase64(readFile(path))); });
+        ASSERT_TRUE(uploaded) << uploaded.error();
+        auto received = answered([&] { return app.ImportTransfer(packageOf(path)); });
+        ASSERT_TRUE(received) << received.error();
+        for (const auto& arrived : {uploaded->path, received->path}) {
+            std::string gym;
+            {
+                auto db = Connection::open(arrived);
+                ASSERT_TRUE(db);
+                gym = queryText(*db, "SELECT id FROM expenses WHERE name = 'Gym'");
+                EXPECT_EQ(queryText(*db, "SELECT COUNT(*) FROM sqlite_schema WHERE type IN ('trigger', 'view')"), "0");
+                EXPECT_EQ(queryText(*db, "SELECT name FROM sqlite_schema WHERE name = 'change_history' COLLATE NOCASE"),
+                          "change_history");
+                EXPECT_EQ(queryText(*db, "SELECT COUNT(*) FROM change_history"), "0");
+            }
+            ASSERT_TRUE(answered([&] { return app.SwitchDatabase(arrived); }));
+            auto changed = app.call("UpdateExpense", Json::array({gym, "Gym", 46, "monthly", 0, 0, Json::array()}).dump());
+            ASSERT_EQ(changed.kind, BridgeReply::Kind::Ok) << changed.body;
+            EXPECT_EQ(app.GetUndoState().undo->label, "Changed Gym");
+            EXPECT_EQ(app.call("UndoChange", "[0]").kind, BridgeReply::Kind::Ok);
+            EXPECT_FALSE(app.GetUndoState().undo);
+            ASSERT_TRUE(answered([&] { return app.SwitchDatabase(defaultPath()); }));
+        }
+    }
+}
+
 TEST_F(ForeignDatabase, TheOpenDatabaseIsKnownAsOneFileThroughALinkedConfigurationFolder) {
     app.shutdown();
     auto real = root / "real-config";

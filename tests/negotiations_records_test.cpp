@@ -55,7 +55,7 @@ TEST(NegotiationMigration, ANewDatabaseGetsEveryTableAndTheOneLibraryLetter) {
     ASSERT_TRUE(db);
     ASSERT_TRUE(migrate(*db));
     ASSERT_TRUE(migrate(*db));  // a second open changes nothing
-    EXPECT_EQ(queryText(*db, "SELECT value FROM schema_meta WHERE key = 'negotiations_version'"), "4");
+    EXPECT_EQ(queryText(*db, "SELECT value FROM schema_meta WHERE key = 'negotiations_version'"), "5");
     EXPECT_EQ(queryText(*db, "SELECT group_concat(name, ' ') FROM (SELECT name FROM sqlite_master WHERE type = "
                              "'table' AND name LIKE 'negotiation%' ORDER BY name)"),
               "negotiation_accounts negotiation_attachments negotiation_entries negotiation_letters negotiations");
@@ -77,7 +77,7 @@ TEST(NegotiationMigration, OldSingleAccountNegotiationsGetExactlyOneAccountEach)
     ASSERT_TRUE(migrateNegotiations(*db));
     ASSERT_TRUE(migrateNegotiations(*db));
 
-    EXPECT_EQ(queryText(*db, "SELECT value FROM schema_meta WHERE key = 'negotiations_version'"), "4");
+    EXPECT_EQ(queryText(*db, "SELECT value FROM schema_meta WHERE key = 'negotiations_version'"), "5");
     EXPECT_TRUE(hasColumn(*db, "negotiation_entries", "account_id"));
     EXPECT_TRUE(hasColumn(*db, "negotiation_letters", "account_id"));
     EXPECT_EQ(queryText(*db, "SELECT account_id FROM negotiation_entries WHERE id = 'e-1'"), "");

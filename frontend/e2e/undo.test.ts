@@ -1,14 +1,16 @@
 // Undo against a real `fenrow --serve` on Monday 14 December 2026 (both
 // clocks pinned): an expense deleted and brought back from the notice, a plan
-// item removed and brought back with Ctrl+Z, a regenerated period undone
-// with its ticks back (each restoring the same stored rows), and redo.
+// item removed and brought back with Ctrl+Z, a tick and its untick taken back
+// one at a time, a regenerated period undone with its ticks back (each
+// restoring the same stored rows), and redo. On a new database: an example
+// expense, stored before some of its columns existed, deleted and brought back.
 import type { Browser, Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { axeViolations } from "./axe";
-import type { FenrowServer } from "./harness";
+import { launchBrowser, startServer, type FenrowServer } from "./harness";
 import { seedHousehold } from "./plan-household";
 import { planPeriods } from "./plan-periods";
-import { openPage, openRecordPage, rowOf, textOf } from "./record-pages";
+import { forwardPageProblems, openPage, openRecordPage, rowOf, textOf } from "./record-pages";
 
 let server: FenrowServer;
 let browser: Browser;
@@ -84,6 +86,29 @@ describe("undo", () => {
     await expect.poll(() => row(FIRST, "Car loan").count()).toBe(1);
   });
 
+  it("takes back a tick and its untick one at a time, each named in the notice", async () => {
+    await openPage(page, "dashboard");
+    const rentPaid = async () => (await storedItems(FIRST)).find((item) => item.name === "Rent")!.paid;
+    const tick = () => row(FIRST, "Rent").locator(".plan-paid");
+    await tick().click();
+    await expect.poll(rentPaid).toBe(true);
+    await expect.poll(() => textOf(page, "#app-change span")).toBe("Marked Rent paid");
+    await tick().click();
+    await expect.poll(rentPaid).toBe(false);
+    await expect.poll(() => textOf(page, "#app-change span")).toBe("Marked Rent unpaid");
+
+    await page.locator("#page-heading").focus();
+    await page.keyboard.press("Control+z");
+    await expect.poll(rentPaid).toBe(true);
+    await expect.poll(() => textOf(page, "#app-change span")).toBe("Undone: Marked Rent unpaid");
+    await expect.poll(() => row(FIRST, "Rent").getAttribute("class")).toContain("is-paid");
+    await page.locator("#page-heading").focus();
+    await page.keyboard.press("Control+z");
+    await expect.poll(rentPaid).toBe(false);
+    await expect.poll(() => textOf(page, "#app-change span")).toBe("Undone: Marked Rent paid");
+    await expect.poll(() => row(FIRST, "Rent").getAttribute("class")).not.toContain("is-paid");
+  });
+
   it("undoes a regenerated period with its ticks back", async () => {
     const rent = (await storedItems(FIRST)).find((item) => item.name === "Rent")!;
     await server.call("TogglePlanItem", [rent.id]);
@@ -108,5 +133,36 @@ describe("undo", () => {
     await expect.poll(() => textOf(page, "#app-change span")).toBe("Redone: Regenerated period");
     await page.keyboard.press("Control+y");
     await expect.poll(() => textOf(page, "#app-notice")).toBe("Can't redo: there is nothing to redo");
+  });
+});
+
+describe("undo on a new database", () => {
+  let fresh: FenrowServer;
+  let freshBrowser: Browser;
+  let freshPage: Page;
+
+  beforeAll(async () => {
+    fresh = await startServer();
+    freshBrowser = await launchBrowser();
+    freshPage = await freshBrowser.newPage({ viewport: { width: 1440, height: 800 } });
+    forwardPageProblems(freshPage);
+    await freshPage.goto(fresh.url);
+    await freshPage.waitForSelector("html[data-started]");
+  });
+
+  afterAll(async () => {
+    await freshBrowser?.close();
+    await fresh?.stop();
+  });
+
+  it("brings a deleted example expense back exactly from the notice", async () => {
+    const before = await fresh.call("GetExpenses");
+    await openPage(freshPage, "expenses");
+    await rowOf(freshPage, "exp-table", "Gym").locator("text=Delete").click();
+    await expect.poll(() => textOf(freshPage, "#app-change span")).toBe("Deleted Gym");
+    await freshPage.locator("#app-change").getByRole("button", { name: "Undo" }).click();
+    await expect.poll(() => fresh.call("GetExpenses")).toEqual(before);
+    await expect.poll(() => rowOf(freshPage, "exp-table", "Gym").count()).toBe(1);
+    await expect.poll(() => textOf(freshPage, "#app-change span")).toBe("Undone: Deleted Gym");
   });
 });

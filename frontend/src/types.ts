@@ -373,4 +373,6 @@ export interface HistoryStep {
 export interface UndoState {
   undo: HistoryStep | null;
   redo: HistoryStep | null;
+  /** The latest change, when it was too large to keep (the history before it is gone too). */
+  notKept: HistoryStep | null;
 }

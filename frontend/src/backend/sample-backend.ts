@@ -366,7 +366,7 @@ export function createSampleBackend(): BackendOperations {
     DeletePeriod: noPlan,
 
     // The sample household keeps no history.
-    GetUndoState: () => ({ undo: null, redo: null }),
+    GetUndoState: () => ({ undo: null, redo: null, notKept: null }),
     UndoChange: () => {
       throw new Error("there is nothing to undo");
     },

@@ -7,18 +7,27 @@ import { api, listenToCalls } from "../backend/facade";
 import { mayAddUndoStep } from "../logic/undo-steps";
 import type { HistoryStep, UndoState } from "../types";
 import { focusRowSpot, rowSpotOf } from "./focus-return";
-import { failureReason, hideChangeNotice, showChangeNotice, showNotice } from "./notice";
+import { failureReason, hideChangeNotice, showChangeNotice, showNotice, showStatus } from "./notice";
 
 type Reload = () => Promise<void>;
 
 let reloadEverything: Reload = async () => {};
 /** The newest step already offered, so a change that added none offers nothing. */
 let offeredId = 0;
+/** The change too large to keep that was already reported. */
+let notKeptId = 0;
 /** Checks run one after another, so a slow answer never offers an older step. */
 let checking: Promise<void> = Promise.resolve();
 
 async function offerNewestStep(): Promise<void> {
-  const { undo } = await api.history.state();
+  const { undo, notKept } = await api.history.state();
+  if (notKept && notKept.id !== notKeptId) {
+    notKeptId = notKept.id;
+    offeredId = 0;
+    hideChangeNotice();
+    showStatus(`${notKept.label} · This change can't be undone`);
+    return;
+  }
   if (!undo || undo.id === offeredId) return;
   offeredId = undo.id;
   showChangeNotice(undo.label, "Undo", () => void undoChange(undo.id));
