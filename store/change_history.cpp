@@ -655,7 +655,7 @@ Result<void> forgetChangeHistory(Connection& db) {
     return db.exec("DELETE FROM change_history");
 }
 
-Result<void> makeChangeHistoryAnew(Connection& db) {
+Result<void> removeChangeHistory(Connection& db) {
     if (auto wipe = db.exec("PRAGMA secure_delete = ON"); !wipe) return wipe;
     std::vector<std::string> found;
     if (auto query = db.prepare("SELECT name FROM sqlite_schema WHERE type = 'table' AND name = ? COLLATE NOCASE")) {
@@ -670,7 +670,7 @@ Result<void> makeChangeHistoryAnew(Connection& db) {
     for (const auto& name : found) {
         if (auto dropped = db.exec("DROP TABLE " + quotedName(name)); !dropped) return dropped;
     }
-    return db.exec("CREATE TABLE " + std::string(kHistoryColumns));
+    return {};
 }
 
 bool changeHistoryIsOurs(Connection& db) {

@@ -49,7 +49,7 @@ Result<void> removeForeignSchema(Connection& db) {
         const std::string kind = type == "view" ? "DROP VIEW IF EXISTS " : "DROP TRIGGER IF EXISTS ";
         if (auto dropped = db.exec(kind + quotedName(name)); !dropped) return dropped;
     }
-    return makeChangeHistoryAnew(db);
+    return removeChangeHistory(db);
 }
 
 }  // namespace fenrow

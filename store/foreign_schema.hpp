@@ -21,8 +21,9 @@ Result<void> refuseForeignSchema(Connection& db);
 // (dropping a trigger or a view): a double quote inside is doubled.
 std::string quotedName(std::string_view name);
 
-// Drops every trigger and view of the file and makes its undo history anew,
-// empty and in this program's shape. Run on a connection that runs neither.
+// Drops every trigger and view of the file, and its undo history: the
+// program makes that anew, in its own shape, at the first step it keeps.
+// Run on a connection that runs neither triggers nor views.
 Result<void> removeForeignSchema(Connection& db);
 
 }  // namespace fenrow

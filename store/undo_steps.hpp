@@ -34,10 +34,10 @@ Result<StepMove> makeAgainLatestChange(Connection& db, std::int64_t expectedId);
 // The latest change, when it was too large to keep and no change came after it.
 std::optional<HistoryStep> readNotKeptChange(Connection& db);
 
-// Replaces whatever table a file holds under the history's name (in any
-// case) with an empty history table as this program makes it: a file that
-// arrives from elsewhere brings no steps, and no other shape, along.
-Result<void> makeChangeHistoryAnew(Connection& db);
+// Drops whatever table a file holds under the history's name (in any case):
+// a file that arrives from elsewhere brings no steps, and no other shape,
+// along. The program makes its own table when it keeps the first step.
+Result<void> removeChangeHistory(Connection& db);
 
 // True when the file holds no history table, or exactly the one this program
 // makes (no other columns, constraints, indexes or spelling).

@@ -275,9 +275,8 @@ TEST_F(ForeignDatabase, AHistoryFromElsewhereNeverRuns) {
                 ASSERT_TRUE(db);
                 gym = queryText(*db, "SELECT id FROM expenses WHERE name = 'Gym'");
                 EXPECT_EQ(queryText(*db, "SELECT COUNT(*) FROM sqlite_schema WHERE type IN ('trigger', 'view')"), "0");
-                EXPECT_EQ(queryText(*db, "SELECT name FROM sqlite_schema WHERE name = 'change_history' COLLATE NOCASE"),
-                          "change_history");
-                EXPECT_EQ(queryText(*db, "SELECT COUNT(*) FROM change_history"), "0");
+                EXPECT_EQ(queryText(*db, "SELECT COUNT(*) FROM sqlite_schema WHERE name = 'change_history' COLLATE NOCASE"),
+                          "0");
             }
             ASSERT_TRUE(answered([&] { return app.SwitchDatabase(arrived); }));
             auto changed = app.call("UpdateExpense", Json::array({gym, "Gym", 46, "monthly", 0, 0, Json::array()}).dump());
