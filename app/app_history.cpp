@@ -23,14 +23,11 @@ Json stepJson(const std::optional<HistoryStep>& step) {
     return Json{{"id", step->id}, {"label", step->label}};
 }
 
-// The state as the page reads it. A latest change too large to keep travels
-// in the undo slot under its id negated (to_json below gives it its own key),
-// so the page can say it can't be undone.
+// The state as the page reads it, with the latest change when it was too
+// large to keep, so the page can say it can't be undone.
 UndoState readState(Connection& db) {
     UndoState state = readUndoState(db);
-    if (auto notKept = readNotKeptChange(db); notKept && !state.undo) {
-        state.undo = HistoryStep{-notKept->id, notKept->label};
-    }
+    if (!state.undo) state.notKept = readNotKeptChange(db);
     return state;
 }
 
@@ -48,12 +45,7 @@ Result<UndoState> moveStep(Connection& db, std::int64_t expectedId, bool redo, s
 }  // namespace
 
 void to_json(Json& json, const UndoState& state) {
-    std::optional<HistoryStep> undo = state.undo, notKept;
-    if (undo && undo->id < 0) {
-        notKept = HistoryStep{-undo->id, undo->label};
-        undo.reset();
-    }
-    json = Json{{"undo", stepJson(undo)}, {"redo", stepJson(state.redo)}, {"notKept", stepJson(notKept)}};
+    json = Json{{"undo", stepJson(state.undo)}, {"redo", stepJson(state.redo)}, {"notKept", stepJson(state.notKept)}};
 }
 
 bool recordsAsStep(std::string_view operation) { return !kUnrecordedOperations.contains(operation); }

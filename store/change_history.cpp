@@ -635,20 +635,6 @@ Result<StepMove> takeBackLatestChange(Connection& db, std::int64_t expectedId) {
 
 Result<StepMove> makeAgainLatestChange(Connection& db, std::int64_t expectedId) { return moveStep(db, expectedId, true); }
 
-Result<HistoryStep> undoLatestChange(Connection& db, std::int64_t expectedId) {
-    auto moved = moveStep(db, expectedId, false);
-    if (!moved) return fail(moved.error());
-    if (moved->refused) return fail(*moved->refused);
-    return moved->step;
-}
-
-Result<HistoryStep> redoLatestChange(Connection& db, std::int64_t expectedId) {
-    auto moved = moveStep(db, expectedId, true);
-    if (!moved) return fail(moved.error());
-    if (moved->refused) return fail(*moved->refused);
-    return moved->step;
-}
-
 Result<void> forgetChangeHistory(Connection& db) {
     if (!tableExists(db, kChangeHistoryTable)) return {};
     if (auto wipe = db.exec("PRAGMA secure_delete = ON"); !wipe) return wipe;

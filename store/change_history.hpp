@@ -74,16 +74,11 @@ struct HistoryStep {
 struct UndoState {
     std::optional<HistoryStep> undo;  // what Ctrl+Z would take back
     std::optional<HistoryStep> redo;  // what Ctrl+Shift+Z would make again
+    // The latest change, when it was too large to keep: the page says it can't be undone.
+    std::optional<HistoryStep> notKept;
 };
 
 UndoState readUndoState(Connection& db);
-
-// Takes back the newest step still done (expectedId, when not 0, must be it)
-// and answers it. Run inside a transaction; an error leaves the database as
-// it was once that transaction is rolled back.
-Result<HistoryStep> undoLatestChange(Connection& db, std::int64_t expectedId);
-// Makes again the step undone last (expectedId, when not 0, must be it).
-Result<HistoryStep> redoLatestChange(Connection& db, std::int64_t expectedId);
 
 // Forgets every step: a copy that leaves the machine, or one that arrives,
 // starts with no history. The freed pages are overwritten.
