@@ -17,7 +17,7 @@ namespace {
 
 PlanItem newItem(const char* kind, int week, const std::string& refId, std::string name,
                  const std::string& recurrence, int dueDay, int dueMonth, double amount) {
-    return PlanItem{{}, kind, week, refId, std::move(name), recurrence, dueDay, dueMonth, 0, amount, false, false, {}, {}, false};
+    return PlanItem{{}, kind, week, refId, std::move(name), recurrence, dueDay, dueMonth, 0, amount, false, false, {}, {}, false, {}};
 }
 
 // A period's items, each with the date that orders it in its list.
@@ -84,7 +84,7 @@ Result<void> replacePlanTx(Connection& db, const StoredPlan& plan, const std::ve
         logf("GeneratePlan: {}", transaction.error());
         return fail(transaction.error());
     }
-    if (auto cleared = db.exec("DELETE FROM plan_items; DELETE FROM plans"); !cleared) {
+    if (auto cleared = db.exec("DELETE FROM plan_items; DELETE FROM plan_item_skips; DELETE FROM plans"); !cleared) {
         logf("GeneratePlan delete old plan: {}", cleared.error());
         return cleared;
     }
