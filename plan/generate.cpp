@@ -44,7 +44,9 @@ void addOccurrence(std::vector<KeyedItems>& placed, const std::vector<StoredPeri
     if (occurrence.date) {
         key = *occurrence.date;
         item.dueOn = formatDate(*occurrence.date);
-    } else if (start) {
+    }
+    // A schedule without a day of its own keeps its place in the list after the dated ones.
+    if (start && (!occurrence.date || item.dueDay < 1)) {
         key = effectiveSortKey(*start, item.recurrence, item.dueDay, item.dueMonth);
     }
     (placed[index].*list).emplace_back(key, std::move(item));

@@ -46,12 +46,10 @@ VisibleWeeks visibleWeeks(const std::vector<StoredPeriod>& periods) {
     return visible;
 }
 
-// A schedule that names no day of its own: daily items and monthly bills
-// without a due day are shown as their schedule reads, not by the day they
+// A schedule that names no day of its own: daily items and records without
+// a due day are shown as their schedule reads, not by the day they
 // are stored under.
-bool namesNoDay(const PlanItem& item) {
-    return item.recurrence == "daily" || (item.recurrence == "monthly" && item.dueDay < 1);
-}
+bool namesNoDay(const PlanItem& item) { return item.recurrence == "daily" || item.dueDay < 1; }
 
 // The item's own due day when it lies in the period, or when an expense was
 // moved past it (then marked late); otherwise where its schedule falls in the
@@ -131,7 +129,7 @@ Result<std::vector<ListedRow>> readItemList(Connection& db, const std::string& p
         if (!*row) return rows;
         ListedRow listed{query->text(0), std::nullopt};
         if (query->text(1) != "separator") {
-            listed.expenseKey = parseDate(query->text(5));
+            if (query->integer(3) >= 1) listed.expenseKey = parseDate(query->text(5));
             if (!listed.expenseKey) {
                 listed.expenseKey = effectiveSortKey(periodStart, query->text(2), static_cast<int>(query->integer(3)),
                                                      static_cast<int>(query->integer(4)));
@@ -146,7 +144,9 @@ Result<std::vector<ListedRow>> readItemList(Connection& db, const std::string& p
 // the rows after it down by one.
 Result<void> insertIntoExpenseList(Connection& db, const std::string& planId, const std::vector<ListedRow>& rows,
                                    PlanItem item, Date periodStart) {
-    const Date key = parseDate(item.dueOn).value_or(effectiveSortKey(periodStart, item.recurrence, item.dueDay, item.dueMonth));
+    const Date key = item.dueDay < 1 ? effectiveSortKey(periodStart, item.recurrence, item.dueDay, item.dueMonth)
+                                     : parseDate(item.dueOn).value_or(effectiveSortKey(periodStart, item.recurrence,
+                                                                                       item.dueDay, item.dueMonth));
     std::size_t position = 0;
     while (position < rows.size() && !(rows[position].expenseKey && *rows[position].expenseKey > key)) ++position;
 
