@@ -126,10 +126,14 @@ public:
 
     // Expenses and tags (app/app_expenses.cpp).
     Result<std::vector<Expense>> GetExpenses();
+    // anchorDate, when given, is the record's "Next on" day saved with it in
+    // the same change ("" clears it); left off, the stored day stays.
     Result<std::vector<Expense>> AddExpense(std::string name, double amount, std::string recurrence, DueDay dueDay,
-                                    DueMonth dueMonth, std::vector<std::string> tagIDs);
+                                    DueMonth dueMonth, std::vector<std::string> tagIDs,
+                                    std::optional<std::string> anchorDate = std::nullopt);
     Result<std::vector<Expense>> UpdateExpense(std::string id, std::string name, double amount, std::string recurrence,
-                                       DueDay dueDay, DueMonth dueMonth, std::vector<std::string> tagIDs);
+                                       DueDay dueDay, DueMonth dueMonth, std::vector<std::string> tagIDs,
+                                       std::optional<std::string> anchorDate = std::nullopt);
     Result<std::vector<Expense>> SetDueDay(std::string id, DueDay dueDay);
     // Sets or (with "") clears the day a biweekly expense's 14-day cycle runs from.
     Result<std::vector<Expense>> SetExpenseAnchorDate(std::string id, std::string anchorDate);
@@ -145,10 +149,11 @@ public:
 
     // Income (app/app_income.cpp).
     Result<std::vector<Income>> GetIncome();
+    // anchorDate as for expenses.
     Result<std::vector<Income>> AddIncome(std::string name, double amount, std::string recurrence, DueDay dueDay,
-                                  DueMonth dueMonth);
+                                  DueMonth dueMonth, std::optional<std::string> anchorDate = std::nullopt);
     Result<std::vector<Income>> UpdateIncome(std::string id, std::string name, double amount, std::string recurrence,
-                                     DueDay dueDay, DueMonth dueMonth);
+                                     DueDay dueDay, DueMonth dueMonth, std::optional<std::string> anchorDate = std::nullopt);
     Result<std::vector<Income>> SetIncomeDueDay(std::string id, DueDay dueDay);
     Result<std::vector<Income>> SetIncomeAnchorDate(std::string id, std::string anchorDate);
     Result<std::vector<Income>> ToggleIncomeActive(std::string id);

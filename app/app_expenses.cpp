@@ -24,6 +24,12 @@ std::vector<Expense> changeExpenses(Connection& db, Change&& change) {
     return changeRecordsInPlan(db, [](Connection& c) { return readExpenses(c); }, std::forward<Change>(change));
 }
 
+// Stores the "Next on" day given with a record, inside the record's own change.
+void keepAnchorDate(Connection& db, const std::string& id, const std::optional<std::string>& anchorDate) {
+    if (!anchorDate) return;
+    if (auto set = setExpenseAnchorDate(db, id, *anchorDate); !set) logf("SetExpenseAnchorDate: {}", set.error());
+}
+
 }  // namespace
 
 Result<std::vector<Expense>> App::GetExpenses() {
@@ -31,8 +37,12 @@ Result<std::vector<Expense>> App::GetExpenses() {
 }
 
 Result<std::vector<Expense>> App::AddExpense(std::string name, double amount, std::string recurrence, DueDay dueDay,
-                                     DueMonth dueMonth, std::vector<std::string> tagIDs) {
-    if (auto refused = firstProblem({checkName(name), checkAmount("amount", amount)}); !refused) return fail(refused.error());
+                                     DueMonth dueMonth, std::vector<std::string> tagIDs,
+                                     std::optional<std::string> anchorDate) {
+    if (auto refused = firstProblem({checkName(name), checkAmount("amount", amount), checkAnchorDate(anchorDate.value_or(""))});
+        !refused) {
+        return fail(refused.error());
+    }
     return withChange(
         [&](Connection& db) {
             return changeExpenses(db, [&] {
@@ -42,6 +52,7 @@ Result<std::vector<Expense>> App::AddExpense(std::string name, double amount, st
                 } else {
                     // A failed link is noted on the connection and undoes the whole add.
                     (void)setExpenseTags(db, *id, tagIDs);
+                    keepAnchorDate(db, *id, anchorDate);
                 }
             });
         },
@@ -49,8 +60,12 @@ Result<std::vector<Expense>> App::AddExpense(std::string name, double amount, st
 }
 
 Result<std::vector<Expense>> App::UpdateExpense(std::string id, std::string name, double amount, std::string recurrence,
-                                        DueDay dueDay, DueMonth dueMonth, std::vector<std::string> tagIDs) {
-    if (auto refused = firstProblem({checkName(name), checkAmount("amount", amount)}); !refused) return fail(refused.error());
+                                        DueDay dueDay, DueMonth dueMonth, std::vector<std::string> tagIDs,
+                                        std::optional<std::string> anchorDate) {
+    if (auto refused = firstProblem({checkName(name), checkAmount("amount", amount), checkAnchorDate(anchorDate.value_or(""))});
+        !refused) {
+        return fail(refused.error());
+    }
     return withChange(
         [&](Connection& db) {
             return changeExpenses(db, [&] {
@@ -58,6 +73,7 @@ Result<std::vector<Expense>> App::UpdateExpense(std::string id, std::string name
                     logf("UpdateExpense: {}", updated.error());
                 } else {
                     (void)setExpenseTags(db, id, tagIDs);  // the row and its links are kept together or not at all
+                    keepAnchorDate(db, id, anchorDate);
                 }
             });
         },
@@ -68,8 +84,9 @@ Result<std::vector<Expense>> App::SetExpenseAnchorDate(std::string id, std::stri
     if (auto refused = checkAnchorDate(anchorDate); !refused) return fail(refused.error());
     return withChange(
         [&](Connection& db) {
-            if (auto set = setExpenseAnchorDate(db, id, anchorDate); !set) logf("SetExpenseAnchorDate: {}", set.error());
-            return readExpenses(db);
+            return changeExpenses(db, [&] {
+                if (auto set = setExpenseAnchorDate(db, id, anchorDate); !set) logf("SetExpenseAnchorDate: {}", set.error());
+            });
         },
         noExpenses);
 }

@@ -29,23 +29,34 @@ Result<std::vector<Income>> App::GetIncome() {
 }
 
 Result<std::vector<Income>> App::AddIncome(std::string name, double amount, std::string recurrence, DueDay dueDay,
-                                   DueMonth dueMonth) {
-    if (auto refused = firstProblem({checkName(name), checkAmount("amount", amount)}); !refused) return fail(refused.error());
+                                   DueMonth dueMonth, std::optional<std::string> anchorDate) {
+    if (auto refused = firstProblem({checkName(name), checkAmount("amount", amount), checkAnchorDate(anchorDate.value_or(""))});
+        !refused) {
+        return fail(refused.error());
+    }
     return withChange(
         [&](Connection& db) {
-            return changeIncome(db, "AddIncome",
-                                [&] { return insertIncome(db, name, amount, recurrence, dueDay, dueMonth); });
+            return changeIncome(db, "AddIncome", [&]() -> Result<void> {
+                auto id = insertIncome(db, name, amount, recurrence, dueDay, dueMonth);
+                if (!id) return fail(id.error());
+                return anchorDate ? setIncomeAnchorDate(db, *id, *anchorDate) : Result<void>();
+            });
         },
         noIncome);
 }
 
 Result<std::vector<Income>> App::UpdateIncome(std::string id, std::string name, double amount, std::string recurrence,
-                                      DueDay dueDay, DueMonth dueMonth) {
-    if (auto refused = firstProblem({checkName(name), checkAmount("amount", amount)}); !refused) return fail(refused.error());
+                                      DueDay dueDay, DueMonth dueMonth, std::optional<std::string> anchorDate) {
+    if (auto refused = firstProblem({checkName(name), checkAmount("amount", amount), checkAnchorDate(anchorDate.value_or(""))});
+        !refused) {
+        return fail(refused.error());
+    }
     return withChange(
         [&](Connection& db) {
-            return changeIncome(db, "UpdateIncome",
-                                [&] { return updateIncome(db, id, name, amount, recurrence, dueDay, dueMonth); });
+            return changeIncome(db, "UpdateIncome", [&]() -> Result<void> {
+                if (auto updated = updateIncome(db, id, name, amount, recurrence, dueDay, dueMonth); !updated) return updated;
+                return anchorDate ? setIncomeAnchorDate(db, id, *anchorDate) : Result<void>();
+            });
         },
         noIncome);
 }

@@ -47,6 +47,21 @@ struct IsResult<Result<T>> : std::true_type {};
 
 template <class T>
 struct IsVector : std::false_type {};
+
+template <class T>
+struct IsOptional : std::false_type {};
+template <class T>
+struct IsOptional<std::optional<T>> : std::true_type {};
+
+// How many of the parameters may be left off the end of a call: the optional
+// ones that follow the last required one.
+template <class... Args>
+constexpr std::size_t trailingOptionalCount() {
+    constexpr bool optional[] = {IsOptional<std::decay_t<Args>>::value..., false};
+    std::size_t count = 0;
+    for (std::size_t i = sizeof...(Args); i > 0 && optional[i - 1]; --i) ++count;
+    return count;
+}
 template <class T>
 struct IsVector<std::vector<T>> : std::true_type {};
 
@@ -70,6 +85,11 @@ template <class T>
 Result<T> decode(Json& value) {
     if constexpr (ReadsItself<T>) {
         return T::fromJson(value);
+    } else if constexpr (IsOptional<T>::value) {
+        if (value.is_null()) return T{};
+        auto inner = decode<typename T::value_type>(value);
+        if (!inner) return fail(inner.error());
+        return T{std::move(*inner)};
     } else if constexpr (std::is_same_v<T, bool>) {
         if (!value.is_boolean()) return mismatch("must be a boolean", value);
         return value.get<bool>();
@@ -217,11 +237,16 @@ private:
     static BridgeReply invoke(const std::string& name, Owner& owner, Method method, Json& arguments,
                               std::index_sequence<Index...>) {
         constexpr std::size_t expected = sizeof...(Args);
-        if (arguments.size() != expected) {
+        constexpr std::size_t required = expected - bridge_detail::trailingOptionalCount<Args...>();
+        if (arguments.size() < required || arguments.size() > expected) {
+            const std::string count = required == expected ? std::to_string(expected)
+                                                           : fmt::format("{} to {}", required, expected);
             return {BridgeReply::Kind::BadArguments,
-                    fmt::format("{}: expected {} argument{}, got {}", name, expected, expected == 1 ? "" : "s",
+                    fmt::format("{}: expected {} argument{}, got {}", name, count, expected == 1 ? "" : "s",
                                 arguments.size())};
         }
+        // Optional arguments left off the end arrive as null.
+        while (arguments.size() < expected) arguments.push_back(nullptr);
         std::tuple<Result<Args>...> decoded{bridge_detail::decode<Args>(arguments[Index])...};
         std::optional<BridgeReply> refused;
         (

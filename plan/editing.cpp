@@ -4,6 +4,7 @@
 #include "plan/editing.hpp"
 
 #include "plan/due_dates.hpp"
+#include "plan/placement.hpp"
 #include "plan/plan_changes.hpp"
 #include "plan/plan_store.hpp"
 #include "store/settings.hpp"
@@ -61,6 +62,24 @@ Result<std::string> dueDayBeforeMove(const std::vector<StoredPeriod>& periods, i
     if (!*row) return std::string();
     auto day = dueDayIn(*dates, query->text(0), static_cast<int>(query->integer(1)), static_cast<int>(query->integer(2)));
     return day ? formatDate(*day) : std::string();
+}
+
+// Notes that the user deleted this occurrence of its record, so a later
+// change of the record (pausing and resuming it too) does not bring it back.
+// Items added by hand and items without a day stand for no occurrence.
+Result<void> noteSkippedOccurrence(Connection& db, const std::string& itemId) {
+    auto query = db.prepare(
+        "SELECT plan_id, ref_id, recurrence, due_month, COALESCE(due_date, '') FROM plan_items WHERE id = ?");
+    if (!query) return fail(query.error());
+    query->bindAll(itemId);
+    auto row = query->step();
+    if (!row) return fail(row.error());
+    if (!*row || query->text(1).empty()) return {};
+    const auto dueOn = parseDate(query->text(4));
+    if (!dueOn) return {};
+    return runStatement(db, "INSERT OR IGNORE INTO plan_item_skips (plan_id, ref_id, occurrence) VALUES (?, ?, ?)",
+                        query->text(0), query->text(1),
+                        occurrenceKey(query->text(2), static_cast<int>(query->integer(3)), *dueOn));
 }
 
 bool isItemKind(const std::string& kind) { return kind == "expense" || kind == "income" || kind == "separator"; }
@@ -161,6 +180,7 @@ PlanData deletePlanItem(Connection& db, const std::string& itemId) {
         auto period = logFailure(operation, itemPeriod(db, itemId));
         if (!period) return fail(period.error());
         if (*period < 0) return {};
+        if (auto noted = logFailure(operation, noteSkippedOccurrence(db, itemId)); !noted) return noted;
         auto removed = logFailure(operation, runStatement(db, "DELETE FROM plan_items WHERE id = ?", itemId));
         if (!removed) return removed;
         return logFailure("markPeriodModified", setPeriodsModified(db, {*period}, true));

@@ -17,7 +17,7 @@ namespace {
 
 PlanItem newItem(const char* kind, int week, const std::string& refId, std::string name,
                  const std::string& recurrence, int dueDay, int dueMonth, double amount) {
-    return PlanItem{{}, kind, week, refId, std::move(name), recurrence, dueDay, dueMonth, 0, amount, false, false, {}, {}, false};
+    return PlanItem{{}, kind, week, refId, std::move(name), recurrence, dueDay, dueMonth, 0, amount, false, false, {}, {}, false, {}};
 }
 
 // A period's items, each with the date that orders it in its list.
@@ -44,7 +44,9 @@ void addOccurrence(std::vector<KeyedItems>& placed, const std::vector<StoredPeri
     if (occurrence.date) {
         key = *occurrence.date;
         item.dueOn = formatDate(*occurrence.date);
-    } else if (start) {
+    }
+    // A schedule without a day of its own keeps its place in the list after the dated ones.
+    if (start && (!occurrence.date || item.dueDay < 1)) {
         key = effectiveSortKey(*start, item.recurrence, item.dueDay, item.dueMonth);
     }
     (placed[index].*list).emplace_back(key, std::move(item));
@@ -84,7 +86,7 @@ Result<void> replacePlanTx(Connection& db, const StoredPlan& plan, const std::ve
         logf("GeneratePlan: {}", transaction.error());
         return fail(transaction.error());
     }
-    if (auto cleared = db.exec("DELETE FROM plan_items; DELETE FROM plans"); !cleared) {
+    if (auto cleared = db.exec("DELETE FROM plan_items; DELETE FROM plan_item_skips; DELETE FROM plans"); !cleared) {
         logf("GeneratePlan delete old plan: {}", cleared.error());
         return cleared;
     }

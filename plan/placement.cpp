@@ -1,7 +1,10 @@
 // Placing recurring sources into the periods of a plan.
 #include "plan/placement.hpp"
 
+#include <algorithm>
 #include <optional>
+
+#include <fmt/format.h>
 
 namespace fenrow {
 
@@ -79,13 +82,15 @@ bool inQuarterCycle(year_month month, int dueMonth) {
     return ((offset % 3) + 3) % 3 == 0;
 }
 
-// Periods 0, step, 2 × step, …; dated on the weekday when there is one.
+// Periods 0, step, 2 × step, …; dated on the weekday when the period has
+// one, else on the period's first day.
 std::vector<Occurrence> everyNthPeriod(Placement& plan, std::size_t step, int weekday) {
     for (std::size_t i = 0; i < plan.size(); i += step) {
         std::optional<Date> date;
-        if (const auto& dates = plan.dates(i); dates && isWeekday(weekday)) {
+        if (const auto& dates = plan.dates(i)) {
+            date = dates->start;
             const Date day = addDays(dates->start, static_cast<int>(positiveModulo(weekday - weekdayNumber(dates->start), 7)));
-            if (day < dates->end) date = day;
+            if (isWeekday(weekday) && day < dates->end) date = day;
         }
         plan.place(static_cast<int>(i), date);
     }
@@ -95,7 +100,7 @@ std::vector<Occurrence> everyNthPeriod(Placement& plan, std::size_t step, int we
 std::vector<Occurrence> placeWeekly(Placement& plan, int weekday) {
     const auto first = plan.firstStart();
     if (!first) return {};
-    if (!isWeekday(weekday)) return plan.placeCycle(*first, 7, false);
+    if (!isWeekday(weekday)) return plan.placeCycle(*first, 7, true);
     const Date origin = addDays(*first, static_cast<int>(positiveModulo(weekday - weekdayNumber(*first), 7)));
     return plan.placeCycle(origin, 7, true);
 }
@@ -118,7 +123,9 @@ std::vector<Occurrence> placeByMonth(Placement& plan, int dueDay, std::optional<
                 const Date date = dayInMonth(month, dueDay);
                 plan.placeOnce(plan.indexOf(date), date);
             } else {
-                plan.placeOnce(static_cast<int>(i), std::nullopt);
+                // A bill without a day counts from the first day of its month the period holds.
+                const Date monthFirst = month / day{1};
+                plan.placeOnce(static_cast<int>(i), std::max(monthFirst, dates->start));
             }
         }
     }
@@ -137,6 +144,11 @@ std::vector<Occurrence> placeByYear(Placement& plan, int dueDay, int dueMonth) {
         }
     }
     return plan.take();
+}
+
+// The months since the start of year 0, to count quarters across years.
+int monthNumber(Date date) {
+    return static_cast<int>(date.year()) * 12 + static_cast<int>(static_cast<unsigned>(date.month())) - 1;
 }
 
 std::vector<int> periodsOf(const std::vector<Occurrence>& occurrences) {
@@ -194,6 +206,21 @@ std::vector<Occurrence> sourceOccurrences(const std::vector<StoredPeriod>& perio
 std::vector<int> sourcePeriods(const std::vector<StoredPeriod>& periods, const PlanSource& source) {
     return periodsOf(sourceOccurrences(periods, source));
 }
+
+std::string occurrenceKey(std::string_view recurrence, int dueMonth, Date date) {
+    const int year = static_cast<int>(date.year());
+    const auto month = static_cast<unsigned>(date.month());
+    if (recurrence == "monthly") return fmt::format("{:04}-{:02}", year, month);
+    if (recurrence == "yearly") return fmt::format("{:04}", year);
+    if (recurrence == "quarterly") {
+        // The quarter of the bill's own cycle: the three months from a month of dueMonth's cycle.
+        const int cycleStart = monthNumber(date) - static_cast<int>(positiveModulo(monthNumber(date) - (dueMonth - 1), 3));
+        return fmt::format("{:04}-{:02}q", cycleStart / 12, cycleStart % 12 + 1);
+    }
+    return formatDate(date);
+}
+
+Date countsOn(Date dueOn, const PeriodDates& period) { return period.contains(dueOn) ? dueOn : period.start; }
 
 int periodDays(const StoredPeriod& period) {
     auto dates = periodDates(period);

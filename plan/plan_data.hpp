@@ -32,9 +32,12 @@ struct PlanItem {
     // An expense moved by hand into a period that starts after dueOn; its
     // dueDate then names that earlier day.
     bool late = false;
+    // The day (YYYY-MM-DD) every figure counts the item on: dueOn when it lies
+    // in the item's period, else the period's first day; empty without either.
+    std::string countsOn;
 };
 FENROW_JSON_RECORD(PlanItem, id, kind, week, refId, name, recurrence, dueDay, dueMonth, sortOrder, amount, paid,
-                   disabled, dueDate, dueOn, late)
+                   disabled, dueDate, dueOn, late, countsOn)
 
 // One visible period. weekNum counts visible periods from 1; periodIdx is the
 // index every period operation takes.

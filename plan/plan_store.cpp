@@ -2,6 +2,7 @@
 #include "plan/plan_store.hpp"
 
 #include "plan/due_dates.hpp"
+#include "plan/placement.hpp"
 #include "records/records.hpp"
 #include "store/settings.hpp"
 #include "util/log.hpp"
@@ -45,13 +46,21 @@ VisibleWeeks visibleWeeks(const std::vector<StoredPeriod>& periods) {
     return visible;
 }
 
+// A schedule that names no day of its own: daily items and records without
+// a due day are shown as their schedule reads, not by the day they
+// are stored under.
+bool namesNoDay(const PlanItem& item) { return item.recurrence == "daily" || item.dueDay < 1; }
+
 // The item's own due day when it lies in the period, or when an expense was
 // moved past it (then marked late); otherwise where its schedule falls in the
-// period, as for items stored without a day.
+// period, as for items stored without a day. Every item also gets the day it
+// counts on.
 void showDueDate(PlanItem& item, const PeriodDates& period) {
-    if (const auto dueOn = parseDate(item.dueOn)) {
+    const auto dueOn = parseDate(item.dueOn);
+    item.countsOn = formatDate(dueOn ? countsOn(*dueOn, period) : period.start);
+    if (dueOn) {
         item.late = item.kind == "expense" && *dueOn < period.start;
-        if (item.late || period.contains(*dueOn)) {
+        if (item.late || (period.contains(*dueOn) && !namesNoDay(item))) {
             item.dueDate = dueDateText(*dueOn);
             return;
         }
@@ -87,7 +96,8 @@ Result<void> readItemsInto(Connection& db, const std::string& planId, VisibleWee
                       query->integer(11) != 0,
                       {},
                       query->text(12),
-                      false};
+                      false,
+                      {}};
         if (const auto& dates = visible.dates[static_cast<std::size_t>(week)]) showDueDate(item, *dates);
         WeekData& target = visible.weeks[static_cast<std::size_t>(shownIn)];
         (item.kind == "income" ? target.income : target.expenses).push_back(std::move(item));
@@ -119,7 +129,7 @@ Result<std::vector<ListedRow>> readItemList(Connection& db, const std::string& p
         if (!*row) return rows;
         ListedRow listed{query->text(0), std::nullopt};
         if (query->text(1) != "separator") {
-            listed.expenseKey = parseDate(query->text(5));
+            if (query->integer(3) >= 1) listed.expenseKey = parseDate(query->text(5));
             if (!listed.expenseKey) {
                 listed.expenseKey = effectiveSortKey(periodStart, query->text(2), static_cast<int>(query->integer(3)),
                                                      static_cast<int>(query->integer(4)));
@@ -134,7 +144,9 @@ Result<std::vector<ListedRow>> readItemList(Connection& db, const std::string& p
 // the rows after it down by one.
 Result<void> insertIntoExpenseList(Connection& db, const std::string& planId, const std::vector<ListedRow>& rows,
                                    PlanItem item, Date periodStart) {
-    const Date key = parseDate(item.dueOn).value_or(effectiveSortKey(periodStart, item.recurrence, item.dueDay, item.dueMonth));
+    const Date key = item.dueDay < 1 ? effectiveSortKey(periodStart, item.recurrence, item.dueDay, item.dueMonth)
+                                     : parseDate(item.dueOn).value_or(effectiveSortKey(periodStart, item.recurrence,
+                                                                                       item.dueDay, item.dueMonth));
     std::size_t position = 0;
     while (position < rows.size() && !(rows[position].expenseKey && *rows[position].expenseKey > key)) ++position;
 
@@ -211,7 +223,7 @@ Result<void> insertPlanRowTx(Connection& db, const std::string& planId, const st
     if (!start) return fail(fmt::format("period {} has no valid start", periodIdx));
 
     const PlanItem item{newUuid(), "expense", periodIdx, refId, name, recurrence, dueDay, dueMonth, 0, amount,
-                        false, false, {}, dueOn ? formatDate(*dueOn) : std::string(), false};
+                        false, false, {}, dueOn ? formatDate(*dueOn) : std::string(), false, {}};
     auto rows = readItemList(db, planId, periodIdx, *start, false);
     if (!rows) return fail(rows.error());
     return insertIntoExpenseList(db, planId, *rows, item, *start);

@@ -3,10 +3,12 @@
 // place it, and the difference between the two is what reaches the plan.
 #include "plan/record_sync.hpp"
 
-#include <algorithm>
 #include <cmath>
+#include <map>
 #include <set>
+#include <utility>
 
+#include "plan/due_dates.hpp"
 #include "plan/generate.hpp"
 #include "plan/placement.hpp"
 #include "plan/plan_changes.hpp"
@@ -22,12 +24,6 @@ constexpr std::string_view operation = "syncRecordOnPlan";
 
 bool sameAmount(double a, double b) { return std::fabs(a - b) < 0.005; }
 
-// One stored item of the record.
-struct RecordRow {
-    PlanItem item;
-    bool claimed = false;
-};
-
 // Which of the record's lists an item belongs to: its income, its payments,
 // or (a card's) annual fee.
 int slotOf(const PlanItem& item, bool feeApart) {
@@ -35,22 +31,37 @@ int slotOf(const PlanItem& item, bool feeApart) {
     return feeApart && item.recurrence == "yearly" ? 1 : 0;
 }
 
-bool sameSchedule(const PlanItem& a, const PlanItem& b) {
-    return a.recurrence == b.recurrence && a.dueDay == b.dueDay && a.dueMonth == b.dueMonth;
+// What an item stands for among the record's items: its list and the
+// occurrence it pays for.
+using OccurrenceId = std::pair<int, std::string>;
+
+OccurrenceId occurrenceOf(const PlanItem& item, Date dueOn, bool feeApart) {
+    return {slotOf(item, feeApart), occurrenceKey(item.recurrence, item.dueMonth, dueOn)};
 }
 
-// Still exactly as the record made it: the user has neither ticked nor edited it.
-bool untouched(const PlanItem& row, const PlanItem& placed) {
-    return !row.paid && row.name == placed.name && sameAmount(row.amount, placed.amount) && sameSchedule(row, placed);
+// One stored item of the record, with the day it stands for.
+struct RecordRow {
+    PlanItem item;
+    Date dueOn;
+};
+
+// The day an item stands for: its stored day, or for an item stored without
+// one (by an older version) where its schedule falls in its period.
+std::optional<Date> storedDay(const PlanItem& item, const std::vector<StoredPeriod>& periods) {
+    if (auto day = parseDate(item.dueOn)) return day;
+    if (item.week < 0 || item.week >= static_cast<int>(periods.size())) return std::nullopt;
+    auto dates = periodDates(periods[static_cast<std::size_t>(item.week)]);
+    if (!dates) return std::nullopt;
+    return dueDayIn(*dates, item.recurrence, item.dueDay, item.dueMonth).value_or(dates->start);
 }
 
-Result<std::vector<RecordRow>> readRecordRows(Connection& db, const std::string& planId, const std::string& refId) {
+Result<std::vector<RecordRow>> readRecordRows(Connection& db, const StoredPlan& plan, const std::string& refId) {
     auto query = db.prepare(
-        "SELECT id, kind, week, name, recurrence, due_day, due_month, sort_order, amount, paid, disabled"
-        " FROM plan_items WHERE plan_id = ? AND ref_id = ? AND kind IN ('expense', 'income')"
+        "SELECT id, kind, week, name, recurrence, due_day, due_month, sort_order, amount, paid, disabled,"
+        " COALESCE(due_date, '') FROM plan_items WHERE plan_id = ? AND ref_id = ? AND kind IN ('expense', 'income')"
         " ORDER BY week, sort_order, rowid");
     if (!query) return fail(query.error());
-    query->bindAll(planId, refId);
+    query->bindAll(plan.id, refId);
     std::vector<RecordRow> rows;
     for (;;) {
         auto row = query->step();
@@ -69,26 +80,61 @@ Result<std::vector<RecordRow>> readRecordRows(Connection& db, const std::string&
         item.amount = query->real(8);
         item.paid = query->integer(9) != 0;
         item.disabled = query->integer(10) != 0;
-        rows.push_back(RecordRow{std::move(item), false});
+        item.dueOn = query->text(11);
+        if (auto day = storedDay(item, plan.periods)) rows.push_back(RecordRow{std::move(item), *day});
     }
 }
 
-std::vector<PlanItem> itemsInSlot(const PeriodItems& placed, int slot, bool feeApart) {
-    std::vector<PlanItem> items;
-    for (const auto* list : {&placed.expenses, &placed.income}) {
-        for (const PlanItem& item : *list) {
-            if (slotOf(item, feeApart) == slot) items.push_back(item);
+Result<std::set<std::string>> readSkips(Connection& db, const std::string& planId, const std::string& refId) {
+    auto query = db.prepare("SELECT occurrence FROM plan_item_skips WHERE plan_id = ? AND ref_id = ?");
+    if (!query) return fail(query.error());
+    query->bindAll(planId, refId);
+    std::set<std::string> skips;
+    for (;;) {
+        auto row = query->step();
+        if (!row) return fail(row.error());
+        if (!*row) return skips;
+        skips.insert(query->text(0));
+    }
+}
+
+// Every item a placement puts in the open periods, by the occurrence it stands for.
+std::map<OccurrenceId, PlanItem> placedInOpenPeriods(const std::vector<PeriodItems>& placed,
+                                                     const std::set<int>& open, bool feeApart) {
+    std::map<OccurrenceId, PlanItem> byOccurrence;
+    for (int period : open) {
+        const PeriodItems& items = placed[static_cast<std::size_t>(period)];
+        for (const auto* list : {&items.expenses, &items.income}) {
+            for (const PlanItem& item : *list) {
+                if (auto day = parseDate(item.dueOn)) byOccurrence.emplace(occurrenceOf(item, *day, feeApart), item);
+            }
         }
     }
-    return items;
+    return byOccurrence;
 }
 
-// Gives a row the new item's name, amount and schedule. A new schedule may
-// give it another due date, so the row is put back in its list at that date.
+// Still exactly as the old record placed it: on the day and in the period,
+// under the name and amount it was given, and not ticked off. Anything else
+// (paid, moved, renamed or re-priced by hand) belongs to the user.
+bool asPlaced(const RecordRow& stored, const std::map<OccurrenceId, PlanItem>& oldPlaced, const OccurrenceId& id) {
+    const PlanItem& row = stored.item;
+    auto old = oldPlaced.find(id);
+    if (old == oldPlaced.end() || row.paid) return false;
+    const PlanItem& placed = old->second;
+    return row.week == placed.week && formatDate(stored.dueOn) == placed.dueOn && row.name == placed.name &&
+           sameAmount(row.amount, placed.amount) && row.recurrence == placed.recurrence;
+}
+
+// Gives a row the new item's name, amount, schedule and day. A new day may
+// lie elsewhere in the list, or in another period: the row is then put back
+// at that day's place, keeping its id and its disabled mark.
 Result<void> followItem(Connection& db, const StoredPlan& plan, const PlanItem& row, const PlanItem& wanted) {
-    if (sameSchedule(row, wanted)) {
-        return runStatement(db, "UPDATE plan_items SET name = ?, amount = ? WHERE id = ?", wanted.name,
-                            wanted.amount, row.id);
+    if (row.week == wanted.week && row.dueOn == wanted.dueOn) {
+        return runStatement(db,
+                            "UPDATE plan_items SET name = ?, amount = ?, recurrence = ?, due_day = ?, due_month = ?,"
+                            " due_date = NULLIF(?, '') WHERE id = ?",
+                            wanted.name, wanted.amount, wanted.recurrence, wanted.dueDay, wanted.dueMonth,
+                            wanted.dueOn, row.id);
     }
     if (auto removed = runStatement(db, "DELETE FROM plan_items WHERE id = ?", row.id); !removed) return removed;
     PlanItem moved = wanted;
@@ -96,46 +142,6 @@ Result<void> followItem(Connection& db, const StoredPlan& plan, const PlanItem& 
     moved.disabled = row.disabled;
     moved.paid = false;
     return insertPlanItemTx(db, plan.id, plan.periods, std::move(moved));
-}
-
-// Brings one list of the record in one period from the old placement to the
-// new one; answers whether anything changed.
-Result<bool> syncSlot(Connection& db, const StoredPlan& plan, std::vector<RecordRow*>& held,
-                      const std::vector<PlanItem>& olds, const std::vector<PlanItem>& news) {
-    std::vector<RecordRow*> claimed;
-    for (const PlanItem& old : olds) {
-        for (RecordRow* row : held) {
-            if (row->claimed || !untouched(row->item, old)) continue;
-            row->claimed = true;
-            claimed.push_back(row);
-            break;
-        }
-    }
-    bool changed = false;
-    for (std::size_t k = 0; k < claimed.size(); ++k) {
-        const PlanItem& row = claimed[k]->item;
-        if (k >= news.size()) {
-            if (auto removed = runStatement(db, "DELETE FROM plan_items WHERE id = ?", row.id); !removed) {
-                return fail(removed.error());
-            }
-            changed = true;
-        } else if (!untouched(row, news[k])) {
-            if (auto followed = followItem(db, plan, row, news[k]); !followed) return fail(followed.error());
-            changed = true;
-        }
-    }
-    // An occurrence the period already holds in any state (ticked, edited,
-    // moved here) or that the user removed is not added again.
-    const std::size_t covered = std::max(olds.size(), held.size());
-    for (std::size_t k = covered; k < news.size(); ++k) {
-        PlanItem added = news[k];
-        added.id = newUuid();
-        if (auto inserted = insertPlanItemTx(db, plan.id, plan.periods, std::move(added)); !inserted) {
-            return fail(inserted.error());
-        }
-        changed = true;
-    }
-    return changed;
 }
 
 std::vector<PlanSource> keepOwed(std::vector<PlanSource> sources) {
@@ -190,30 +196,84 @@ Result<int> syncRecordOnPlanTx(Connection& db, const RecordPlacement& before, co
     if (!stored) return fail(stored.error());
     if (!*stored) return 0;
     const StoredPlan& plan = **stored;
-
-    const std::vector<PeriodItems> oldPlaced = placeItems(plan.periods, before.sources, before.income);
-    const std::vector<PeriodItems> newPlaced = placeItems(plan.periods, after.sources, after.income);
-    auto rows = readRecordRows(db, plan.id, refId);
-    if (!rows) return fail(rows.error());
-
     const bool feeApart = before.feeApart || after.feeApart;
-    int changedPeriods = 0;
-    for (int period : openPeriods(plan.periods, now)) {
-        const auto index = static_cast<std::size_t>(period);
-        bool changed = false;
-        for (int slot = 0; slot < 3; ++slot) {
-            std::vector<RecordRow*> held;
-            for (RecordRow& row : *rows) {
-                if (row.item.week == period && slotOf(row.item, feeApart) == slot) held.push_back(&row);
-            }
-            auto synced = syncSlot(db, plan, held, itemsInSlot(oldPlaced[index], slot, feeApart),
-                                   itemsInSlot(newPlaced[index], slot, feeApart));
-            if (!synced) return fail(synced.error());
-            changed = changed || *synced;
-        }
-        if (changed) ++changedPeriods;
+    const std::set<int> open = openPeriods(plan.periods, now);
+
+    const auto oldPlaced = placedInOpenPeriods(placeItems(plan.periods, before.sources, before.income), open, feeApart);
+    auto newPlaced = placedInOpenPeriods(placeItems(plan.periods, after.sources, after.income), open, feeApart);
+    auto rows = readRecordRows(db, plan, refId);
+    if (!rows) return fail(rows.error());
+    auto skips = readSkips(db, plan.id, refId);
+    if (!skips) return fail(skips.error());
+
+    // The record's own items are matched to the new placement by what they
+    // pay for, else by their day (a new recurrence pays for other spans).
+    std::map<std::pair<int, std::string>, OccurrenceId> newByDay;
+    for (const auto& [id, item] : newPlaced) newByDay.emplace(std::pair(id.first, item.dueOn), id);
+    // Days the old record placed that no item stands for: the user deleted them.
+    std::set<std::pair<int, std::string>> gone;
+    for (const auto& [id, item] : oldPlaced) gone.emplace(id.first, item.dueOn);
+    for (const RecordRow& row : *rows) gone.erase({slotOf(row.item, feeApart), formatDate(row.dueOn)});
+
+    std::set<int> changed;
+    std::set<OccurrenceId> held;
+    std::set<std::pair<int, std::string>> heldDays;
+    // The record's items as they stand: the user's stay and keep their
+    // occurrence; then the record's own follow it to the new placement or go.
+    const auto isUsers = [&](const RecordRow& row) {
+        return !open.contains(row.item.week) ||
+               !asPlaced(row, oldPlaced, occurrenceOf(row.item, row.dueOn, feeApart));
+    };
+    for (const RecordRow& row : *rows) {
+        if (!isUsers(row)) continue;
+        held.insert(occurrenceOf(row.item, row.dueOn, feeApart));
+        heldDays.emplace(slotOf(row.item, feeApart), formatDate(row.dueOn));
     }
-    return changedPeriods;
+    for (const RecordRow& row : *rows) {
+        if (isUsers(row)) continue;
+        const OccurrenceId id = occurrenceOf(row.item, row.dueOn, feeApart);
+        auto wanted = newPlaced.find(id);
+        if (wanted == newPlaced.end()) {
+            if (auto sameDay = newByDay.find({id.first, formatDate(row.dueOn)}); sameDay != newByDay.end()) {
+                wanted = newPlaced.find(sameDay->second);
+            }
+        }
+        if (wanted == newPlaced.end() || held.contains(wanted->first)) {
+            if (auto removed = runStatement(db, "DELETE FROM plan_items WHERE id = ?", row.item.id); !removed) {
+                return fail(removed.error());
+            }
+            changed.insert(row.item.week);
+            continue;
+        }
+        held.insert(wanted->first);
+        const PlanItem& target = wanted->second;
+        if (row.item.week == target.week && row.item.dueOn == target.dueOn && row.item.name == target.name &&
+            sameAmount(row.item.amount, target.amount) && row.item.recurrence == target.recurrence &&
+            row.item.dueDay == target.dueDay &&
+            row.item.dueMonth == target.dueMonth) {
+            continue;
+        }
+        if (auto followed = followItem(db, plan, row.item, target); !followed) return fail(followed.error());
+        changed.insert(row.item.week);
+        changed.insert(target.week);
+    }
+    // What the new record places that nothing stands for yet, unless the user
+    // holds that day or deleted it: by hand (noted), or while the old record
+    // placed it too.
+    for (auto& [id, item] : newPlaced) {
+        const std::pair<int, std::string> day{id.first, item.dueOn};
+        if (held.contains(id) || heldDays.contains(day) || skips->contains(id.second) || gone.contains(day) ||
+            oldPlaced.contains(id)) {
+            continue;
+        }
+        item.id = newUuid();
+        const int week = item.week;
+        if (auto inserted = insertPlanItemTx(db, plan.id, plan.periods, std::move(item)); !inserted) {
+            return fail(inserted.error());
+        }
+        changed.insert(week);
+    }
+    return static_cast<int>(changed.size());
 }
 
 void syncRecordOnPlan(Connection& db, const RecordPlacement& before, const RecordPlacement& after) {

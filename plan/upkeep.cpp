@@ -31,6 +31,21 @@ void changePeriod(Connection& db, int periodIdx, std::string_view operation, Cha
     });
 }
 
+// A rebuilt period holds every occurrence again: the deletions noted for
+// them are forgotten.
+Result<void> forgetSkips(Connection& db, const std::string& planId, const PeriodItems& items) {
+    for (const auto* list : {&items.expenses, &items.income}) {
+        for (const PlanItem& item : *list) {
+            const auto dueOn = parseDate(item.dueOn);
+            if (!dueOn) continue;
+            auto forgotten = runStatement(db, "DELETE FROM plan_item_skips WHERE plan_id = ? AND ref_id = ? AND occurrence = ?",
+                                          planId, item.refId, occurrenceKey(item.recurrence, item.dueMonth, *dueOn));
+            if (!forgotten) return forgotten;
+        }
+    }
+    return {};
+}
+
 // The periods that follow the list's last one: count of them, each starting
 // where the one before ends and ending at the next payday of the schedule.
 Result<std::vector<StoredPeriod>> followingPeriods(const StoredPeriod& last, const PaydaySettings& payday,
@@ -82,6 +97,9 @@ PlanData regeneratePeriod(Connection& db, int periodIdx) {
         const std::vector<PeriodItems> placed = placeItems(plan.periods, expenseSources(db), activeIncome(db));
         if (auto inserted = logFailure(operation, insertPeriodItems(db, plan.id, placed[index])); !inserted) {
             return inserted;
+        }
+        if (auto forgotten = logFailure(operation, forgetSkips(db, plan.id, placed[index])); !forgotten) {
+            return forgotten;
         }
         if (!plan.periods[index].modified) return {};
         plan.periods[index].modified = false;

@@ -35,12 +35,15 @@ std::vector<Income> readIncome(Connection& db) {
     });
 }
 
-Result<void> insertIncome(Connection& db, const std::string& name, double amount, const std::string& recurrence,
+Result<std::string> insertIncome(Connection& db, const std::string& name, double amount, const std::string& recurrence,
                           int dueDay, int dueMonth) {
-    return runStatement(db,
-                        "INSERT INTO income (id, name, amount, recurrence, due_day, due_month, active) "
-                        "VALUES (?, ?, ?, ?, ?, ?, 1)",
-                        newUuid(), name, amount, recurrence, dueDay, dueMonth);
+    std::string id = newUuid();
+    auto inserted = runStatement(db,
+                                 "INSERT INTO income (id, name, amount, recurrence, due_day, due_month, active) "
+                                 "VALUES (?, ?, ?, ?, ?, ?, 1)",
+                                 id, name, amount, recurrence, dueDay, dueMonth);
+    if (!inserted) return fail(inserted.error());
+    return id;
 }
 
 Result<void> updateIncome(Connection& db, const std::string& id, const std::string& name, double amount,

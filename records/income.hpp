@@ -9,8 +9,8 @@
 
 namespace fenrow {
 
-// Inserts an active income with a new id.
-Result<void> insertIncome(Connection& db, const std::string& name, double amount, const std::string& recurrence,
+// Inserts an active income with a new id, and answers that id.
+Result<std::string> insertIncome(Connection& db, const std::string& name, double amount, const std::string& recurrence,
                           int dueDay, int dueMonth);
 Result<void> updateIncome(Connection& db, const std::string& id, const std::string& name, double amount,
                           const std::string& recurrence, int dueDay, int dueMonth);

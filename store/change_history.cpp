@@ -508,7 +508,7 @@ std::string movedOnReason(Connection& db, const Conflict& conflict) {
         }
     }
     std::string_view table = conflict.header.table;
-    if (table == "plans" || table == "plan_items") return "the plan was changed since";
+    if (table == "plans" || table.starts_with("plan_")) return "the plan was changed since";
     if (table == "settings") return "the settings were changed since";
     return "the data it touched was changed since";
 }

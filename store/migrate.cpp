@@ -233,6 +233,15 @@ const std::vector<Step>& steps() {
              }
              return Result<void>{};
          }},
+        {22, [](Connection& db, int) {
+             // The occurrences of a record the user deleted from the plan by
+             // hand, so pausing and resuming the record does not bring them back.
+             return db.exec("CREATE TABLE IF NOT EXISTS plan_item_skips ("
+                            " plan_id TEXT NOT NULL,"
+                            " ref_id TEXT NOT NULL,"
+                            " occurrence TEXT NOT NULL,"
+                            " PRIMARY KEY (plan_id, ref_id, occurrence))");
+         }},
     };
     return chain;
 }

@@ -115,7 +115,7 @@ TEST_F(PlanGeneration, ACountBelowOneMakesFourPeriodsNumberedInOrderWithStoredId
                                                     "income", "start", "end"}));
     EXPECT_EQ(keys(week["expenses"][0]),
               (std::vector<std::string>{"id", "kind", "week", "refId", "name", "recurrence", "dueDay", "dueMonth",
-                                        "sortOrder", "amount", "paid", "disabled", "dueDate", "dueOn", "late"}));
+                                        "sortOrder", "amount", "paid", "disabled", "dueDate", "dueOn", "late", "countsOn"}));
     EXPECT_TRUE(week["income"].is_array());
     EXPECT_EQ(week["expenses"][0]["dueDate"], "Wed, Dec 16th");
 }

@@ -45,7 +45,7 @@ TEST_F(Schema, NewFileGetsNewestSchemaSampleExpensesAndStamp) {
     auto opened = openDBAt(dbFile());
     ASSERT_TRUE(opened) << opened.error();
     (*opened)->use([&](Connection& db) {
-        EXPECT_EQ(version(db), "21");
+        EXPECT_EQ(version(db), "22");
         EXPECT_EQ(queryText(db, "SELECT count(*) FROM expenses"), "14");
         EXPECT_EQ(queryText(db, "SELECT group_concat(name, '|') FROM (SELECT name FROM expenses ORDER BY rowid)"),
                   "Rent|Groceries|Electricity|Phone Plan|Internet|Streaming|Car Insurance|Car Payment|Gym|Fuel|"
@@ -104,7 +104,7 @@ TEST_F(Schema, VersionTenFileUpgradesKeepsToolChoicesAndStampsModificationTime) 
     auto opened = openDBAt(dbFile());
     ASSERT_TRUE(opened) << opened.error();
     (*opened)->use([&](Connection& db) {
-        EXPECT_EQ(version(db), "21");
+        EXPECT_EQ(version(db), "22");
         EXPECT_EQ(readSetting(db, "tool_checks_enabled"), "1");
         EXPECT_EQ(readSetting(db, "tool_paydown_enabled"), "0");  // the user's own choice stays
         EXPECT_EQ(readSetting(db, "tool_hourlyrate_enabled"), "1");
@@ -122,7 +122,7 @@ TEST_F(Schema, VersionSixteenWithOrWithoutDisabledColumnReachesNewest) {
         auto opened = openDBAt(dbFile());
         ASSERT_TRUE(opened) << opened.error() << " with extra: " << extra;
         (*opened)->use([&](Connection& db) {
-            EXPECT_EQ(version(db), "21");
+            EXPECT_EQ(version(db), "22");
             EXPECT_TRUE(hasColumn(db, "plan_items", "disabled"));
         });
     }
@@ -153,7 +153,7 @@ TEST_F(Schema, ReopeningNewestFileChangesNothing) {
     auto reopened = openDBAt(dbFile());
     ASSERT_TRUE(reopened);
     (*reopened)->use([&](Connection& db) {
-        EXPECT_EQ(version(db), "21");
+        EXPECT_EQ(version(db), "22");
         EXPECT_EQ(queryText(db, "SELECT group_concat(id) FROM expenses"), firstIds);
         EXPECT_EQ(queryText(db, "SELECT value FROM schema_meta WHERE key = 'created_at'"), firstStamp);
     });

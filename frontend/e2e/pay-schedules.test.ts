@@ -9,7 +9,7 @@ import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { axeViolations } from "./axe";
 import type { FenrowServer } from "./harness";
 import { planPeriods } from "./plan-periods";
-import { openPage, openRecordPage, showPage, textOf } from "./record-pages";
+import { openPage, openRecordPage, rowOf, showPage, textOf } from "./record-pages";
 
 let server: FenrowServer;
 let browser: Browser;
@@ -155,5 +155,24 @@ describe("a household paid every other Friday", () => {
     await page.keyboard.press("Alt+Shift+ArrowUp");
     await expect.poll(() => rows("Oct 23 – Nov 5", "expenses")).toContain("Rent Sun, Nov 1st");
     expect(await page.locator(".plan-row.is-late").count()).toBe(0);
+  });
+
+  it("saves a new \"Next on\" day with its record, and the plan follows it at once", async () => {
+    await showPage(page, "expenses");
+    await rowOf(page, "exp-table", "Daycare").locator("text=Edit").click();
+    await page.waitForSelector("#exp-modal[open]");
+    expect(await page.inputValue("#exp-anchor")).toBe("2026-10-26");
+    await page.fill("#exp-anchor", "2026-11-02");
+    await page.fill("#exp-amount", "260");
+    await page.click("#exp-btn-submit");
+    await page.waitForSelector("#exp-modal", { state: "hidden" });
+    const daycare = ((await server.call("GetExpenses")) as Array<{ name: string }>).find((e) => e.name === "Daycare");
+    expect(daycare).toMatchObject({ amount: 260, anchorDate: "2026-11-02" });
+    await showPage(page, "dashboard");
+    const daycareDays = async () =>
+      (await Promise.all(["Oct 23 – Nov 5", "Nov 6–19", "Nov 20 – Dec 3", "Dec 4–17"].map((label) => rows(label, "expenses"))))
+        .flat()
+        .filter((entry) => entry.startsWith("Daycare"));
+    await expect.poll(daycareDays).toEqual(["Daycare Mon, Nov 2nd", "Daycare Mon, Nov 16th", "Daycare Mon, Nov 30th", "Daycare Mon, Dec 14th"]);
   });
 });

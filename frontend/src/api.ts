@@ -65,7 +65,8 @@ export interface BackendOperations {
 
   // Expenses
   GetExpenses(): Expense[];
-  AddExpense(name: string, amount: number, recurrence: string, dueDay: number, dueMonth: number, tagIDs: string[]): Expense[];
+  /** anchorDate, when given, is the "Next on" day saved with the record ("" clears it). */
+  AddExpense(name: string, amount: number, recurrence: string, dueDay: number, dueMonth: number, tagIDs: string[], anchorDate?: string): Expense[];
   UpdateExpense(
     id: string,
     name: string,
@@ -74,6 +75,7 @@ export interface BackendOperations {
     dueDay: number,
     dueMonth: number,
     tagIDs: string[],
+    anchorDate?: string,
   ): Expense[];
   SetDueDay(id: string, dueDay: number): Expense[];
   SetExpenseAnchorDate(id: string, anchorDate: string): Expense[];
@@ -91,8 +93,8 @@ export interface BackendOperations {
 
   // Income
   GetIncome(): Income[];
-  AddIncome(name: string, amount: number, recurrence: string, dueDay: number, dueMonth: number): Income[];
-  UpdateIncome(id: string, name: string, amount: number, recurrence: string, dueDay: number, dueMonth: number): Income[];
+  AddIncome(name: string, amount: number, recurrence: string, dueDay: number, dueMonth: number, anchorDate?: string): Income[];
+  UpdateIncome(id: string, name: string, amount: number, recurrence: string, dueDay: number, dueMonth: number, anchorDate?: string): Income[];
   SetIncomeDueDay(id: string, dueDay: number): Income[];
   SetIncomeAnchorDate(id: string, anchorDate: string): Income[];
   ToggleIncomeActive(id: string): Income[];

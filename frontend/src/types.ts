@@ -278,6 +278,8 @@ export interface PlanItem {
   dueOn?: string;
   /** An expense moved into a period that starts after its due day; dueDate then names that day. */
   late?: boolean;
+  /** The day every figure counts the item on (YYYY-MM-DD): its due day in its period, else the period's first day. */
+  countsOn?: string;
 }
 
 /** Where a plan item falls, as dates (YYYY-MM-DD). */

@@ -180,12 +180,12 @@ export function createSampleBackend(): BackendOperations {
     SetStatementDismissed: (signature) => (home.statementDismissed = signature),
 
     GetExpenses: () => copy(home.expenses),
-    AddExpense: (name, amount, recurrence, dueDay, dueMonth, tagIDs) => {
-      home.expenses.push({ id: newId(), name, amount, recurrence, dueDay, dueMonth, active: true, tagIDs: [...new Set(tagIDs)] });
+    AddExpense: (name, amount, recurrence, dueDay, dueMonth, tagIDs, anchorDate) => {
+      home.expenses.push({ id: newId(), name, amount, recurrence, dueDay, dueMonth, active: true, tagIDs: [...new Set(tagIDs)], ...(anchorDate === undefined ? {} : { anchorDate }) });
       return copy(home.expenses);
     },
-    UpdateExpense: (id, name, amount, recurrence, dueDay, dueMonth, tagIDs) => {
-      update(home.expenses, id, { name, amount, recurrence, dueDay, dueMonth, tagIDs: [...new Set(tagIDs)] });
+    UpdateExpense: (id, name, amount, recurrence, dueDay, dueMonth, tagIDs, anchorDate) => {
+      update(home.expenses, id, { name, amount, recurrence, dueDay, dueMonth, tagIDs: [...new Set(tagIDs)], ...(anchorDate === undefined ? {} : { anchorDate }) });
       return copy(home.expenses);
     },
     SetDueDay: (id, dueDay) => (update(home.expenses, id, { dueDay }), copy(home.expenses)),
@@ -204,12 +204,12 @@ export function createSampleBackend(): BackendOperations {
     },
 
     GetIncome: () => copy(home.income),
-    AddIncome: (name, amount, recurrence, dueDay, dueMonth) => {
-      home.income.push({ id: newId(), name, amount, recurrence, dueDay, dueMonth, active: true });
+    AddIncome: (name, amount, recurrence, dueDay, dueMonth, anchorDate) => {
+      home.income.push({ id: newId(), name, amount, recurrence, dueDay, dueMonth, active: true, ...(anchorDate === undefined ? {} : { anchorDate }) });
       return copy(home.income);
     },
-    UpdateIncome: (id, name, amount, recurrence, dueDay, dueMonth) =>
-      (update(home.income, id, { name, amount, recurrence, dueDay, dueMonth }), copy(home.income)),
+    UpdateIncome: (id, name, amount, recurrence, dueDay, dueMonth, anchorDate) =>
+      (update(home.income, id, { name, amount, recurrence, dueDay, dueMonth, ...(anchorDate === undefined ? {} : { anchorDate }) }), copy(home.income)),
     SetIncomeDueDay: (id, dueDay) => (update(home.income, id, { dueDay }), copy(home.income)),
     SetIncomeAnchorDate: (id, anchorDate) => (update(home.income, id, { anchorDate }), copy(home.income)),
     ToggleIncomeActive: (id) => (toggle(home.income, id), copy(home.income)),

@@ -102,17 +102,6 @@ export class RecordDialog {
     }, FOCUS_DELAY_MS);
   }
 
-  /**
-   * Goes on as an edit of a record the current save has already added, so
-   * that trying again after a later step failed changes it instead of adding
-   * it twice.
-   */
-  continueAsEdit(id: string): void {
-    this.editing = id;
-    byId(this.id("modal-title")).textContent = this.options.titles.edit;
-    byId(this.id("btn-submit")).textContent = this.options.submitLabels.edit;
-  }
-
   close(): void {
     hideDialog(this.id("modal"));
     // At once rather than only on the close event, which comes a task later.

@@ -2,9 +2,7 @@
 // of fields a recurrence shows, filling them from a record, and reading them
 // back with the checks the dialogs make.
 import { readDayOfMonth } from "../logic/debt-forms";
-import { type RecordDialog } from "./dialog";
 import { blankWhenZero, clearFields, readWholeNumber, setField } from "./fields";
-import { storeRecords, type RecordKind, type RecordLists } from "./store";
 import { byId } from "../shell";
 import { isoWeekday } from "../logic/dates";
 import { RECURRENCE_EXPLANATIONS } from "../logic/recurrence";
@@ -46,31 +44,6 @@ export function followAnchorWeekday(form: DueFieldsForm): void {
 /** The "Next on" date to store for the recurrence: "" unless it is bi-weekly. */
 export function readAnchor(form: DueFieldsForm, recurrence: string): string {
   return recurrence === "biweekly" ? byId<HTMLInputElement>(`${form.prefix}-anchor`).value : "";
-}
-
-/**
- * Stores the record's "Next on" date after the record itself was saved, when
- * it changed. A newly added record is the one the list did not hold before.
- * Should this second step fail, the saved record is kept on the page and the
- * dialog goes on editing it, so trying again does not add it twice.
- */
-export async function saveAnchorAfter<K extends "expenses" | "income">(
-  kind: K & RecordKind,
-  saved: { before: RecordLists[K]; after: RecordLists[K]; editingId: string | null; previous: string; wanted: string },
-  setAnchor: (id: string, anchorDate: string) => Promise<RecordLists[K]>,
-  dialog: RecordDialog,
-): Promise<RecordLists[K]> {
-  if (saved.wanted === saved.previous) return saved.after;
-  const known = new Set(saved.before.map((record) => record.id));
-  const id = saved.editingId ?? saved.after.find((record) => !known.has(record.id))?.id;
-  if (!id) return saved.after;
-  try {
-    return await setAnchor(id, saved.wanted);
-  } catch (error) {
-    storeRecords(kind, saved.after);
-    dialog.continueAsEdit(id);
-    throw error;
-  }
 }
 
 /** Fills the due fields from a record (or empties them for a new one); weekday Monday and month 0 by default. */

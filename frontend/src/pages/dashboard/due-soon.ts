@@ -5,6 +5,7 @@ import { api, byId, formatMoney } from "../../shell";
 import { escapeHtml } from "../../logic/html";
 import type { WeekData } from "../../types";
 import { dueSoon } from "./forecast";
+import { lateNote } from "./period-html";
 import { openEnded } from "./ended-periods";
 import { dashboard, runPlanOperation, showPlan } from "./plan-state";
 
@@ -18,7 +19,9 @@ export function drawDueSoon(weeks: readonly WeekData[], today: string): void {
     .map(({ item, overdue }) => {
       const name = escapeHtml(item.name);
       const id = escapeHtml(item.id);
-      const when = overdue ? '<span class="plan-overdue">Overdue</span>' : `<span class="plan-due">${escapeHtml(item.dueDate)}</span>`;
+      const late = lateNote(item);
+      const due = late ? `<span class="plan-due plan-late">${escapeHtml(late)}</span>` : `<span class="plan-due">${escapeHtml(item.dueDate)}</span>`;
+      const when = overdue ? `<span class="plan-overdue">Overdue</span>${late ? due : ""}` : due;
       return (
         `<li class="due-soon-item${overdue ? " is-overdue" : ""}">` +
         `<input type="checkbox" class="due-soon-paid" data-id="${id}" aria-label="Paid: ${name}${overdue ? " (overdue)" : ""}">` +

@@ -103,6 +103,31 @@ describe("the forecast from today", () => {
       lowest: { balance: -50, day: "2026-11-03", name: "", backAboveZero: "2026-11-20" },
       belowZero: [1, 2],
     },
+    {
+      what: "a bill moved to a later period counts on the day the plan gives it there, in every figure",
+      today: "2026-10-29",
+      bank: 1400,
+      weeks: [
+        period(0, "2026-10-23", "2026-11-06", [], [pay("Salary", 900, "2026-11-05")]),
+        period(1, "2026-11-06", "2026-11-20", [bill("Rent", 1500, "2026-11-01", { late: true, countsOn: "2026-11-06" })]),
+      ],
+      balanceAfter: [2300, 800],
+      lowest: { balance: 800, day: "2026-11-06", name: "Rent", backAboveZero: null },
+      belowZero: [],
+    },
+    {
+      what: "daily income counts on each of its days; the days before today are already in the bank",
+      today: "2026-11-13",
+      bank: 100,
+      weeks: [
+        period(0, "2026-11-01", "2026-11-15", [bill("Phone", 300, "2026-11-14")], [
+          pay("Tips", 700, "2026-11-01", { recurrence: "daily", countsOn: "2026-11-01" }),
+        ]),
+      ],
+      balanceAfter: [-100],
+      lowest: { balance: -100, day: "2026-11-14", name: "Phone", backAboveZero: null },
+      belowZero: [0],
+    },
   ];
 
   it.each(cases)("$what", ({ today, bank, weeks, balanceAfter, lowest, belowZero }) => {
@@ -145,5 +170,13 @@ describe("overdue bills and the due-soon list", () => {
     expect(dueSoon([ended, current, next], today).map(({ item: entry, overdue }) => `${entry.name}${overdue ? " overdue" : ""}`)).toEqual([
       "Misc overdue", "Water overdue", "Rent overdue", "Phone", "Car",
     ]);
+  });
+
+  it("takes a moved bill on the day it counts on, not the day it was first due", () => {
+    const moved = period(1, "2026-11-06", "2026-11-20", [bill("Groceries", 150, "2026-10-31", { late: true, countsOn: "2026-11-06" })]);
+    const early = "2026-11-01";
+    expect(dueSoon([moved], early).map(({ item: entry, overdue }) => `${entry.name}${overdue ? " overdue" : ""}`)).toEqual(["Groceries"]);
+    expect(isOverdue(moved.expenses[0], moved, early)).toBe(false);
+    expect(isOverdue(moved.expenses[0], moved, "2026-11-07")).toBe(true);
   });
 });

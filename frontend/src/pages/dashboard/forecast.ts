@@ -50,15 +50,25 @@ export function hasEnded(week: WeekData, today: string): boolean {
   return Boolean(week.end) && week.end! <= today;
 }
 
-/** The day an item falls on: its own due day, else its period's first day; empty when neither is known. */
+/**
+ * The day an item counts on, as the plan gives it (a bill moved to a later
+ * period counts on that period's first day), else its own due day, else its
+ * period's first day; empty when none is known.
+ */
 export function itemDay(item: PlanItem, week: WeekData): string {
-  return item.dueOn || week.start || "";
+  return item.countsOn || item.dueOn || week.start || "";
 }
 
-/** A bill still unpaid whose due day is before today (an undated one: whose period has ended). */
+/** The day an item counts on when the plan knows one, else nothing (items added by hand, older plans). */
+function datedDay(item: PlanItem): string {
+  return item.countsOn || item.dueOn || "";
+}
+
+/** A bill still unpaid whose day is before today (an undated one: whose period has ended). */
 export function isOverdue(item: PlanItem, week: WeekData, today: string): boolean {
   if (item.kind !== "expense" || item.paid || item.disabled) return false;
-  return item.dueOn ? item.dueOn < today : hasEnded(week, today);
+  const day = datedDay(item);
+  return day ? day < today : hasEnded(week, today);
 }
 
 /**
@@ -70,7 +80,26 @@ export function isOverdue(item: PlanItem, week: WeekData, today: string): boolea
 export function stillToCome(item: PlanItem, week: WeekData, today: string): boolean {
   if (item.kind === "separator" || item.disabled || item.paid) return false;
   if (item.kind !== "income") return true;
-  return item.dueOn ? item.dueOn >= today : !hasEnded(week, today);
+  if (isDailyIncome(item, week)) return !hasEnded(week, today);
+  const day = datedDay(item);
+  return day ? day >= today : !hasEnded(week, today);
+}
+
+/** Income earned every day of its period, stored as one item for the whole period. */
+function isDailyIncome(item: PlanItem, week: WeekData): boolean {
+  return item.kind === "income" && item.recurrence === "daily" && Boolean(week.start && week.end);
+}
+
+/** Daily income counted on each of its days, split to the cent; the days before today are already in the bank. */
+function dailyMoves(item: PlanItem, week: WeekData, today: string): ForecastMove[] {
+  const days: string[] = [];
+  for (let day = week.start!; day < week.end!; day = addDays(day, 1)) days.push(day);
+  const total = toCents(item.amount);
+  const base = Math.floor(total / days.length);
+  const extra = total - base * days.length;
+  return days
+    .map((day, index) => ({ item, periodIdx: week.periodIdx, day, cents: base + (index < extra ? 1 : 0) }))
+    .filter((move) => move.day >= today);
 }
 
 function movesOf(weeks: readonly WeekData[], today: string): ForecastMove[] {
@@ -78,6 +107,10 @@ function movesOf(weeks: readonly WeekData[], today: string): ForecastMove[] {
   for (const week of weeks) {
     for (const item of [...week.expenses, ...week.income]) {
       if (!stillToCome(item, week, today)) continue;
+      if (isDailyIncome(item, week)) {
+        moves.push(...dailyMoves(item, week, today));
+        continue;
+      }
       const due = itemDay(item, week);
       const cents = toCents(item.amount);
       moves.push({ item, periodIdx: week.periodIdx, day: due && due > today ? due : today, cents: item.kind === "income" ? cents : -cents });
@@ -159,7 +192,8 @@ export function dueSoon(weeks: readonly WeekData[], today: string, days = 7): Ar
       if (item.kind !== "expense" || item.paid || item.disabled) continue;
       const overdue = isOverdue(item, week, today);
       const day = itemDay(item, week);
-      if (overdue || (item.dueOn && item.dueOn >= today && item.dueOn <= horizon)) found.push({ item, week, overdue, day });
+      const dated = datedDay(item);
+      if (overdue || (dated && dated >= today && dated <= horizon)) found.push({ item, week, overdue, day });
     }
   }
   return found.sort((a, b) => (a.day < b.day ? -1 : a.day > b.day ? 1 : 0)).map(({ item, week, overdue }) => ({ item, week, overdue }));

@@ -4,7 +4,7 @@
 import { applyRecordChange, quarterlyHint, readAmount, readText, RecordDialog, setField, tagColor } from "../../records";
 import { api, byId, state } from "../../shell";
 import type { Expense } from "../../types";
-import { fillDueFields, followAnchorWeekday, readAnchor, readDueFields, saveAnchorAfter, showDueGroup, type DueFieldsForm } from "../../records/recurring-form";
+import { fillDueFields, followAnchorWeekday, readAnchor, readDueFields, showDueGroup, type DueFieldsForm } from "../../records/recurring-form";
 
 const FORM: DueFieldsForm = { prefix: "exp", datedRecurrences: ["yearly", "quarterly"] };
 
@@ -96,14 +96,12 @@ async function saveExpense(editingId: string | null): Promise<boolean> {
   if (!dialog.showErrors(failing) || "error" in due) return false;
   const tagIds = selectedTagIds();
   const anchor = readAnchor(FORM, chosen);
-  const previous = state.expenses.find((expense) => expense.id === editingId)?.anchorDate ?? "";
-  return applyRecordChange("expenses", editingId ? "UpdateExpense" : "AddExpense", async () => {
-    const before = state.expenses;
-    const after = editingId
-      ? await api.expenses.update(editingId, name, amount, chosen, due.dueDay, due.dueMonth, tagIds)
-      : await api.expenses.add(name, amount, chosen, due.dueDay, due.dueMonth, tagIds);
-    return saveAnchorAfter("expenses", { before, after, editingId, previous, wanted: anchor }, api.expenses.setAnchorDate, dialog);
-  }, dialog.reportFailure);
+  // The record and its "Next on" day are one change: the plan follows both at once.
+  return applyRecordChange("expenses", editingId ? "UpdateExpense" : "AddExpense", () =>
+    editingId
+      ? api.expenses.update(editingId, name, amount, chosen, due.dueDay, due.dueMonth, tagIds, anchor)
+      : api.expenses.add(name, amount, chosen, due.dueDay, due.dueMonth, tagIds, anchor),
+  dialog.reportFailure);
 }
 
 export function attachExpenseDialog(): void {

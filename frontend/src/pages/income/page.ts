@@ -23,7 +23,7 @@ import {
 import { api, byId, formatMoney, onTableSortChange, renderRecordTable, sortRecords, state, type PageModule } from "../../shell";
 import type { Income } from "../../types";
 import { monthlyTotal } from "../../logic/expense-figures";
-import { fillDueFields, followAnchorWeekday, readAnchor, readDueFields, saveAnchorAfter, showDueGroup, type DueFieldsForm } from "../../records/recurring-form";
+import { fillDueFields, followAnchorWeekday, readAnchor, readDueFields, showDueGroup, type DueFieldsForm } from "../../records/recurring-form";
 import pageMarkup from "./page.html";
 import dialogMarkup from "./dialogs.html";
 
@@ -102,14 +102,12 @@ async function saveIncome(editingId: string | null): Promise<boolean> {
   if ("error" in due) failing.push(due.error);
   if (!dialog.showErrors(failing) || "error" in due) return false;
   const anchor = readAnchor(FORM, chosen);
-  const previous = state.income.find((income) => income.id === editingId)?.anchorDate ?? "";
-  return applyRecordChange("income", editingId ? "UpdateIncome" : "AddIncome", async () => {
-    const before = state.income;
-    const after = editingId
-      ? await api.income.update(editingId, name, amount, chosen, due.dueDay, due.dueMonth)
-      : await api.income.add(name, amount, chosen, due.dueDay, due.dueMonth);
-    return saveAnchorAfter("income", { before, after, editingId, previous, wanted: anchor }, api.income.setAnchorDate, dialog);
-  }, dialog.reportFailure);
+  // The record and its "Next on" day are one change: the plan follows both at once.
+  return applyRecordChange("income", editingId ? "UpdateIncome" : "AddIncome", () =>
+    editingId
+      ? api.income.update(editingId, name, amount, chosen, due.dueDay, due.dueMonth, anchor)
+      : api.income.add(name, amount, chosen, due.dueDay, due.dueMonth, anchor),
+  dialog.reportFailure);
 }
 
 export const incomePage: PageModule = {
