@@ -53,7 +53,9 @@ protected:
         withDb([&](Connection& db) {
             auto id = insertExpense(db, bill.name, 10, bill.recurrence, bill.dueDay, 0);
             ASSERT_TRUE(id);
-            if (*bill.anchor) ASSERT_TRUE(setExpenseAnchorDate(db, *id, bill.anchor));
+            if (*bill.anchor) {
+                ASSERT_TRUE(setExpenseAnchorDate(db, *id, bill.anchor));
+            }
         });
     }
 
@@ -123,10 +125,10 @@ TEST_F(ItemDates, AMovedBillIsExportedOnItsNewPeriodsFirstDayAndStillNamedByItsO
     exec("INSERT INTO plan_items (id, plan_id, week, kind, ref_id, name, recurrence, amount)"
          " SELECT 'by-hand', id, 1, 'expense', '', 'Gift', 'once', 20 FROM plans");
 
+    // The moved item goes to the end of its new period's list.
     const auto days = exportDays();
-    EXPECT_EQ(days.at("Groceries"), (std::vector<std::string>{"2026-10-24", "2026-10-31", "2026-11-14",
-                                                              "2026-11-20 (2026-11-07)", "2026-11-21",
-                                                              "2026-11-28"}));
+    EXPECT_EQ(days.at("Groceries"), (std::vector<std::string>{"2026-10-24", "2026-10-31", "2026-11-14", "2026-11-21",
+                                                              "2026-11-28", "2026-11-20 (2026-11-07)"}));
     EXPECT_EQ(days.at("Gift"), (std::vector<std::string>{""}));
 }
 
