@@ -1,9 +1,10 @@
 // A new household's first plan and the words of its records, against a real
 // `fenrow --serve` with both clocks pinned to Tuesday 3 November 2026. Paid
 // every two weeks from Fri Oct 23 with $400 in the bank: Groceries ($150,
-// Saturdays) on Oct 24 and 31 and Rent ($1,500) on Nov 1 lie before today.
+// Saturdays) on Oct 24 and 31, Rent ($1,500) on Nov 1 and Daycare ($250,
+// every other Monday) on Nov 2 lie before today.
 // Generating asks once whether they were paid: "Mark them paid" ticks all
-// three (after a refused first try, said inside the question), "Not yet"
+// four (after a refused first try, said inside the question), "Not yet"
 // leaves them and is remembered, so the next plan does not ask again. The
 // record pages call the recurrence "Every two weeks" and name its next day.
 import { execFile } from "node:child_process";
@@ -57,7 +58,9 @@ async function generate(): Promise<void> {
   await page.waitForSelector("#dash-has-plan:not([hidden])");
 }
 
-const PAST_DUE = ["Groceries Sat, Oct 24th $150.00", "Groceries Sat, Oct 31st $150.00", "Rent Sun, Nov 1st $1,500.00"];
+const PAST_DUE = [
+  "Groceries Sat, Oct 24th $150.00", "Groceries Sat, Oct 31st $150.00", "Rent Sun, Nov 1st $1,500.00", "Daycare Mon, Nov 2nd $250.00",
+];
 const listed = () =>
   page.$$eval("#dash-paid-list li", (lines) => lines.map((line) => Array.from(line.children, (part) => part.textContent).join(" ")));
 
@@ -121,7 +124,7 @@ describe("the first plan", () => {
     expect(await page.evaluate(() => document.activeElement?.id)).toBe("dash-paid-yes");
     expect(await axeViolations(page, "#dash-paid-modal")).toEqual([]);
     // Counted as still to come, the three bills make a false alarm.
-    expect(await textOf(page, "#dash-lowest")).toMatch(/^Lowest balance -\$1,400\.00 today/);
+    expect(await textOf(page, "#dash-lowest")).toMatch(/^Lowest balance -\$1,800\.00 on Nov 7/);
 
     await page.route("**/api/MarkBillsPaid", (route) => route.abort());
     await page.keyboard.press("Enter");
@@ -134,9 +137,9 @@ describe("the first plan", () => {
 
     await page.keyboard.press("Enter");
     await page.waitForSelector("#dash-paid-modal", { state: "hidden" });
-    expect(await paidBills()).toEqual(["Groceries 2026-10-24", "Groceries 2026-10-31", "Rent 2026-11-01"]);
+    expect(await paidBills()).toEqual(["Groceries 2026-10-24", "Groceries 2026-10-31", "Rent 2026-11-01", "Daycare 2026-11-02"]);
     expect(await page.evaluate(() => document.activeElement?.id)).toBe("dash-plan-title");
-    expect(await textOf(page, "#dash-lowest")).not.toMatch(/-\$1,400\.00/);
+    expect(await textOf(page, "#dash-lowest")).toBe("Lowest balance $250.00 on Nov 7 (Groceries)");
     expect(await page.locator(".plan-row.is-overdue").count()).toBe(0);
   });
 
@@ -144,12 +147,12 @@ describe("the first plan", () => {
     await forgetPlan();
     await generate();
     await page.waitForSelector("#dash-paid-modal[open]");
-    expect(await listed()).toHaveLength(3);
+    expect(await listed()).toHaveLength(4);
     await page.keyboard.press("Escape");
     await page.waitForSelector("#dash-paid-modal", { state: "hidden" });
     expect(await page.evaluate(() => document.activeElement?.id)).toBe("dash-plan-title");
     expect(await paidBills()).toEqual([]);
-    expect(await page.locator(".plan-row.is-overdue").count()).toBe(3);
+    expect(await page.locator(".plan-row.is-overdue").count()).toBe(4);
 
     await forgetPlan();
     await generate();
