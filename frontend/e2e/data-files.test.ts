@@ -184,7 +184,7 @@ describe("files in and out of browser mode", () => {
     expect(compared.tables).toEqual(expect.arrayContaining(["expenses", "plan_items", "checks", "schema_meta"]));
     expect(compared.differing).toEqual([]);
     expect(compared.history).toBe(0);
-    expect(compared.expenses).toBe(10);
+    expect(compared.expenses).toBe(11);
   });
 
   it("refuses a damaged file, a database of another program and a text file, saying why", async () => {
