@@ -114,6 +114,9 @@ public:
     Result<PlanData> ReorderPlanItems(std::vector<std::string> ids);
     Result<PlanData> AdoptLocalPlanMarks(std::vector<std::string> disabledIds, std::vector<int> modifiedPeriodIdxs,
                                  std::string statementDismissed);
+    // Ticks the listed bills paid as one change (app/app_paid_bills.cpp); a
+    // failure rejects the call and ticks none.
+    Result<PlanData> MarkBillsPaid(std::vector<std::string> ids);
 
     // Plan upkeep: periods rebuilt, added, archived and deleted (app/app_plan_upkeep.cpp).
     // Each answers with the plan as GetCurrentPlan reads it afterwards.

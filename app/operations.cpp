@@ -58,6 +58,7 @@ const Bridge<App>& App::bridge() {
         FENROW_BIND(MovePlanItem);
         FENROW_BIND(ReorderPlanItems);
         FENROW_BIND(AdoptLocalPlanMarks);
+        FENROW_BIND(MarkBillsPaid);
         // Plan upkeep
         FENROW_BIND(RegeneratePeriod);
         FENROW_BIND(RegeneratePlan);

@@ -110,6 +110,16 @@ afterAll(async () => {
   await server?.stop();
 });
 
+/**
+ * A plan generated on the page asks about the bills dated before today (in
+ * the same task that draws it); these tests keep them unpaid.
+ */
+async function notPaidYet(): Promise<void> {
+  if (!(await page.isVisible("#dash-paid-modal"))) return;
+  await page.click("#dash-paid-no");
+  await page.waitForSelector("#dash-paid-modal", { state: "hidden" });
+}
+
 describe("without a plan", () => {
   it("welcomes with three steps until a schedule and an income exist, then offers the generate form", async () => {
     await emptyHousehold(server);
@@ -150,6 +160,7 @@ describe("without a plan", () => {
     await page.selectOption("#dash-gen-count", "4");
     await page.click("#dash-generate-btn");
     await page.waitForSelector(".plan-period");
+    await notPaidYet();
     expect(await overlayTexts()).toEqual(["Generating plan…"]);
     expect(await textOf(page, "#dash-plan-title")).toBe("Dec 1, 2026 – Jan 31, 2027");
     expect(await textOf(page, "#dash-balance-value")).toBe("$1,864.12");
@@ -415,6 +426,7 @@ describe("period actions and adding periods", () => {
     await page.selectOption("#dash-regen-count", "2");
     await page.click("#dash-regen-btn");
     await expect.poll(() => page.locator(".plan-period .period-label").allTextContents()).toEqual([FIRST, SECOND]);
+    await notPaidYet();
     expect(await page.locator("#dash-weeks .plan-empty").count()).toBe(0);
   });
 });

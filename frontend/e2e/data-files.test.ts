@@ -2,8 +2,9 @@
 // December 2026 and Python's own readers: a backup downloaded and opened by
 // sqlite3, uploads refused with their reason and one added and switched to,
 // every spreadsheet export read back by the csv module and compared row by
-// row with what the bridge lists, and the plan's calendar parsed by Debian's
-// icalendar with the same UIDs in two exports.
+// row with what the bridge lists (each plan item on its own day, numbers
+// that read back as stored), and the plan's calendar parsed by Debian's
+// icalendar with the same UIDs in two exports and after regenerating.
 import { execFile } from "node:child_process";
 import { mkdtemp, readFile, rm, writeFile } from "node:fs/promises";
 import os from "node:os";
@@ -75,6 +76,7 @@ interface Named {
 }
 interface Item extends Named {
   kind: string;
+  refId: string;
   amount: number;
   paid: boolean;
   disabled: boolean;
@@ -133,6 +135,9 @@ describe("files in and out of browser mode", () => {
     await seedHousehold(server);
     await server.call("AddExpense", [FORMULA_NAME, 12.5, "monthly", 3, 0, []]);
     await server.call("AddExpense", ['-Gym, "basic"', 30, "monthly", 5, 0, []]);
+    await server.call("AddExpense", ["Card fee", 1.23456789, "monthly", 7, 0, []]);
+    const fuel = ((await server.call("GetExpenses")) as Named[]).find((expense) => expense.name === "Fuel")!;
+    await server.call("SetExpenseAnchorDate", [fuel.id, "2026-12-04"]);
     await server.call("SaveToolSettings", [true, false, false, false, false]);
     await server.call("SaveCheck", [101, "12/14/2026", "@Landlord", "1 Main St\nSpringfield", 1450, "Rent, December"]);
     const plan = (await server.call("GeneratePlan", [3])) as Plan;
@@ -142,6 +147,7 @@ describe("files in and out of browser mode", () => {
     browser = await launchBrowser();
     page = await browser.newPage({ viewport: { width: 1440, height: 900 }, acceptDownloads: true });
     forwardPageProblems(page);
+    await page.clock.setFixedTime(new Date(2026, 11, 14, 10, 0));
     await page.goto(server.url);
     await page.waitForSelector("html[data-started]");
   });
@@ -178,7 +184,7 @@ describe("files in and out of browser mode", () => {
     expect(compared.tables).toEqual(expect.arrayContaining(["expenses", "plan_items", "checks", "schema_meta"]));
     expect(compared.differing).toEqual([]);
     expect(compared.history).toBe(0);
-    expect(compared.expenses).toBe(10);
+    expect(compared.expenses).toBe(11);
   });
 
   it("refuses a damaged file, a database of another program and a text file, saying why", async () => {
@@ -202,7 +208,8 @@ describe("files in and out of browser mode", () => {
     await closeDialog();
   });
 
-  const fixed = (amount: number) => amount.toFixed(2);
+  // Two decimals where they read back as the stored amount, every digit otherwise.
+  const fixed = (amount: number) => (Number(amount.toFixed(2)) === amount ? amount.toFixed(2) : String(amount));
   const yesNo = (flag: boolean) => (flag ? "yes" : "no");
   const asText = (text: string) => (/^[=+\-@]/.test(text) ? `'${text}` : text);
 
@@ -222,10 +229,10 @@ describe("files in and out of browser mode", () => {
     // A record as the bridge lists it, read by its JSON keys.
     type Row = Record<string, never>;
     const pages: Array<[string, string, string, string[], (record: Row) => string[]]> = [
-      ["expenses", "#exp-export-btn", "GetExpenses", ["Name", "Amount", "Recurrence", "Due day", "Due month", "Active", "Tags"],
-        (e) => [asText(e.name), fixed(e.amount), e.recurrence, String(e.dueDay), String(e.dueMonth), yesNo(e.active), tagNames(e.tagIDs)]],
-      ["income", "#inc-export-btn", "GetIncome", ["Name", "Amount", "Recurrence", "Due day", "Due month", "Active"],
-        (i) => [asText(i.name), fixed(i.amount), i.recurrence, String(i.dueDay), String(i.dueMonth), yesNo(i.active)]],
+      ["expenses", "#exp-export-btn", "GetExpenses", ["Name", "Amount", "Recurrence", "Due day", "Due month", "Next on", "Active", "Tags"],
+        (e) => [asText(e.name), fixed(e.amount), ...schedule(e), yesNo(e.active), tagNames(e.tagIDs)]],
+      ["income", "#inc-export-btn", "GetIncome", ["Name", "Amount", "Recurrence", "Due day", "Due month", "Next on", "Active"],
+        (i) => [asText(i.name), fixed(i.amount), ...schedule(i), yesNo(i.active)]],
       ["accounts", "#acct-export-btn", "GetBankAccounts", ["Name", "Balance", "Active"],
         (a) => [asText(a.name), fixed(a.balance), yesNo(a.active)]],
       ["cards", "#cc-export-btn", "GetCreditCards",
@@ -239,6 +246,14 @@ describe("files in and out of browser mode", () => {
       ["checks", "#ck-export-btn", "GetChecks", ["Check number", "Date", "Pay to", "Payee address", "Amount", "Memo"],
         (c) => [String(c.checkNumber), "2026-12-14", asText(c.payTo), c.payeeAddress, fixed(c.amount), c.memo]],
     ];
+    // The seeded household's schedules in the words of the record pages (monthly ones by their day).
+    const SCHEDULES: Record<string, string[]> = {
+      Groceries: ["Weekly", "Saturday", "", ""],
+      Fuel: ["Every two weeks", "Friday", "", "2026-12-18"],
+      "Car insurance": ["Yearly", "10", "1", ""],
+    };
+    const schedule = (record: Row): string[] =>
+      SCHEDULES[record.name] ?? ["Monthly", String(record.dueDay), "", ""];
     for (const [pageName, button, list, header, row] of pages) {
       const [head, ...rows] = await exported(pageName, button);
       expect(head, pageName).toEqual(header);
@@ -251,6 +266,7 @@ describe("files in and out of browser mode", () => {
     expect(expenseRows.map((row) => row[0])).toEqual(
       expect.arrayContaining([`'${FORMULA_NAME}`, `'-Gym, "basic"`, "Rent"]),
     );
+    expect(expenseRows.find((row) => row[0] === "Card fee")?.[1]).toBe("1.23456789");
     const raw = await readFile((await download("#exp-export-btn")).file, "utf8");
     expect(raw).toContain(`"'=HYPERLINK(""http://example.invalid"",""Pay here"")"`);
     expect(raw).toContain("\r\n");
@@ -273,6 +289,10 @@ describe("files in and out of browser mode", () => {
     expect(rows).toEqual(expected);
     const byName = (name: string) => rows.find((row) => row[4] === name)!;
     expect(byName("Rent").slice(0, 3)).toEqual(["2026-12-01", "2026-12-14", "2026-12-01"]);
+    // Every occurrence on its own day, also the second of a record in one period.
+    const days = (name: string) => rows.filter((row) => row[4] === name).map((row) => row[2]);
+    expect(days("Groceries")).toEqual(["2026-12-05", "2026-12-12", "2026-12-19", "2026-12-26", "2027-01-02", "2027-01-09"]);
+    expect(days("Fuel")).toEqual(["2026-12-04", "2026-12-18", "2027-01-01"]);
     expect(byName("Electricity")[6]).toBe("yes");
     for (const row of rows) expect([row[0], row[1]]).toEqual([row[0], row[1]].sort());
   });
@@ -297,8 +317,22 @@ describe("files in and out of browser mode", () => {
       .flatMap((week) => [...week.expenses, ...week.income])
       .filter((item) => item.kind !== "separator" && !item.paid && !item.disabled && dates.get(item.id)?.dueOn);
     expect(first.filter((found) => found.summary !== "Payday").map((found) => [found.uid, found.start])).toEqual(
-      due.map((item) => [`${item.id}@fenrow.plan`, dates.get(item.id)!.dueOn]),
+      due.map((item) => [`${item.refId}-${dates.get(item.id)!.dueOn.replace(/-/g, "")}@fenrow.plan`, dates.get(item.id)!.dueOn]),
     );
+    expect(event("Groceries $140.00").map((found) => found.start)).toEqual(
+      ["2026-12-05", "2026-12-12", "2026-12-19", "2026-12-26", "2027-01-02", "2027-01-09"],
+    );
+
+    // A plan made afresh has new items but the same events, so a calendar importing it again updates them;
+    // only the Electricity bill ticked in the old plan comes back as an event.
+    const electricity = plan.weeks[0].expenses.find((item) => item.name === "Electricity")!;
+    await server.call("GeneratePlan", [3]);
+    const regenerated = (await python(READ_CALENDAR, (await download("#dash-export-ics-btn")).file)) as CalendarEvent[];
+    const before = new Set(first.map((found) => found.uid));
+    expect(regenerated.map((found) => found.uid)).toEqual(expect.arrayContaining([...before]));
+    for (const added of regenerated.filter((found) => !before.has(found.uid))) {
+      expect(added.uid).toBe(`${electricity.refId}-20261212@fenrow.plan`);
+    }
   });
 
   it("adds an uploaded database to the list and switches to it when asked", async () => {

@@ -54,7 +54,7 @@ describe("adding income", () => {
     expect(await textOf(page, "#inc-modal-title")).toBe("Add Income");
     expect(await textOf(page, "#inc-btn-submit")).toBe("Add Income");
     expect(await page.$$eval("#inc-recurrence option", (o) => o.map((x) => x.textContent))).toEqual([
-      "Monthly", "Weekly", "Bi-weekly", "Daily", "Yearly",
+      "Monthly", "Weekly", "Every two weeks", "Daily", "Yearly",
     ]);
     for (const [recurrence, groups] of [
       ["monthly", ["inc-monthly-group"]], ["weekly", ["inc-weekly-group"]], ["biweekly", ["inc-weekly-group"]],

@@ -120,6 +120,11 @@ describe("a household paid every other Friday", () => {
     await page.selectOption("#dash-gen-count", "4");
     await page.click("#dash-generate-btn");
     await page.waitForSelector(".plan-period");
+    // The bills of Oct 24 and 26 are not paid yet.
+    await page.waitForSelector("#dash-paid-modal[open]");
+    expect(await page.locator("#dash-paid-list .dash-paid-name").allTextContents()).toEqual(["Groceries", "Daycare"]);
+    await page.click("#dash-paid-no");
+    await page.waitForSelector("#dash-paid-modal", { state: "hidden" });
     expect(await page.locator(".plan-period .period-label").allTextContents()).toEqual([
       "Oct 23 – Nov 5", "Nov 6–19", "Nov 20 – Dec 3", "Dec 4–17",
     ]);

@@ -117,7 +117,7 @@ describe("financial health", () => {
     expect(await texts("#health-split .health-col:last-child .health-row")).toEqual([
       "Rent Monthly $1,600.00 34%",
       "Groceries Weekly $120.00 ≈ $520/mo 11%",
-      "Laptop Loan Bi-weekly $150.00 ≈ $325/mo 6.9%",
+      "Laptop Loan Every two weeks $150.00 ≈ $325/mo 6.9%",
       "Car loan Loan Monthly $320.00 6.8%",
       "Water Quarterly $300.00 ≈ $100/mo 2.1%",
       "Visa Card Monthly $75.00 1.6%",

@@ -182,6 +182,7 @@ export interface BackendOperations {
   MovePlanItem(id: string, periodIdx: number): PlanData;
   ReorderPlanItems(ids: string[]): PlanData;
   AdoptLocalPlanMarks(ids: string[], periodIdxs: number[], statementDismissed: string): PlanData;
+  MarkBillsPaid(ids: string[]): PlanData;
   RegeneratePeriod(periodIdx: number): PlanData;
   ExtendPlan(count: number): PlanData;
   ArchivePeriod(periodIdx: number): PlanData;

@@ -288,8 +288,14 @@ export interface PlanItemDate {
   periodStart: string;
   /** The period's last day. */
   periodEnd: string;
-  /** Empty when the item has no date of its own (added by hand, daily). */
+  /**
+   * The day it is meant to be paid or received: its own day, or for an item
+   * moved out of its period the first day of the period it is in now. Empty
+   * when the item has no date of its own (added by hand, daily).
+   */
   dueOn: string;
+  /** The day this occurrence of its record fell due, kept when it is moved; empty as dueOn is. */
+  occursOn: string;
 }
 
 /** One visible period of the plan. */

@@ -177,6 +177,7 @@ export const api = {
     moveItem: operation("MovePlanItem"),
     reorder: operation("ReorderPlanItems"),
     adoptLocalMarks: operation("AdoptLocalPlanMarks"),
+    markBillsPaid: operation("MarkBillsPaid"),
     regeneratePeriod: operation("RegeneratePeriod"),
     extend: operation("ExtendPlan"),
     archivePeriod: operation("ArchivePeriod"),

@@ -359,6 +359,7 @@ export function createSampleBackend(): BackendOperations {
     MovePlanItem: noPlan,
     ReorderPlanItems: noPlan,
     AdoptLocalPlanMarks: noPlan,
+    MarkBillsPaid: noPlan,
     RegeneratePeriod: noPlan,
     ExtendPlan: noPlan,
     ArchivePeriod: noPlan,

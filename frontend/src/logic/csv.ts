@@ -18,19 +18,35 @@ export interface Table {
 // formula; a leading apostrophe makes them show it as text instead.
 const FORMULA_START = /^[=+\-@\t\r]/;
 
-/** A number as plain decimal digits with a point: no grouping, no exponent. */
+/**
+ * A number as the shortest text that reads back as the same number, in plain
+ * decimal digits with a point: no grouping and no exponent, which not every
+ * spreadsheet reads (1e-7 is written 0.0000001, 1.23456789 as it stands).
+ */
 export function plainNumber(value: number): string {
   if (!Number.isFinite(value)) return "";
-  const text = Number.isInteger(value) ? String(value) : String(Number(value.toFixed(6)));
-  return text === "-0" ? "0" : text;
+  if (value === 0) return "0";
+  // JavaScript's own number text is already the shortest that reads back.
+  const shortest = String(value);
+  const exponent = /^(-?)(\d)(?:\.(\d+))?e([+-]\d+)$/.exec(shortest);
+  return exponent ? withoutExponent(exponent[1], exponent[2] + (exponent[3] ?? ""), Number(exponent[4])) : shortest;
 }
 
+/** sign, the significant digits d.ddd and the power of ten of the first, written out in full. */
+function withoutExponent(sign: string, digits: string, power: number): string {
+  if (power < 0) return `${sign}0.${"0".repeat(-power - 1)}${digits}`;
+  const whole = digits.slice(0, power + 1).padEnd(power + 1, "0");
+  const fraction = digits.slice(power + 1);
+  return sign + whole + (fraction ? `.${fraction}` : "");
+}
+
+/** Money with two decimals when that reads back as the stored amount; otherwise every digit it needs. */
 export function plainAmount(value: number): string {
   if (!Number.isFinite(value)) return "";
-  const cents = value.toFixed(2);
-  const exact = Math.abs(Number(cents) - value) < 1e-9;
-  const text = exact ? cents : plainNumber(value);
-  return text === "-0.00" ? "0.00" : text;
+  if (value === 0) return "0.00";
+  // toFixed writes an exponent from 1e21 on.
+  const cents = Math.abs(value) < 1e21 ? value.toFixed(2) : "";
+  return cents && Number(cents) === value ? cents : plainNumber(value);
 }
 
 function cellText(cell: Cell): string {

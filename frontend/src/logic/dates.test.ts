@@ -49,6 +49,14 @@ describe("days until", () => {
     expect(daysUntilYearDate(2, 31)).toBe(304); // 28 February 2026
   });
 
+  it("counts days until the next day of an every-two-weeks cycle, not the next weekday", () => {
+    const due = (anchorDate: string) => daysUntilDue({ recurrence: "biweekly", dueDay: 5, dueMonth: 0, anchorDate });
+    expect(due("2025-05-09")).toBe(9);
+    expect(due("2025-04-25")).toBe(9);
+    expect(due("2025-04-16")).toBe(0);
+    expect(due("")).toBe(2); // the weekday alone
+  });
+
   it("counts days until a record is due, by recurrence", () => {
     const due = (recurrence: string, dueDay: number, dueMonth = 0) => daysUntilDue({ recurrence, dueDay, dueMonth });
     expect(due("daily", 0)).toBe(0);

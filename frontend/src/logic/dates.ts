@@ -79,6 +79,35 @@ export interface DueFields {
   recurrence: string;
   dueDay: number;
   dueMonth: number;
+  /** Every two weeks: one day of its fourteen-day cycle (YYYY-MM-DD), when known. */
+  anchorDate?: string;
+}
+
+/** A YYYY-MM-DD day at local midnight; null when the text is no such day. */
+export function localDay(text: string): Date | null {
+  const match = /^(\d{4})-(\d{2})-(\d{2})$/.exec(text ?? "");
+  if (!match) return null;
+  const [year, month, day] = [Number(match[1]), Number(match[2]), Number(match[3])];
+  const date = new Date(year, month - 1, day);
+  return date.getMonth() === month - 1 && date.getDate() === day ? date : null;
+}
+
+/** A local date as YYYY-MM-DD. */
+export function isoDate(date: Date): string {
+  const pad = (n: number) => String(n).padStart(2, "0");
+  return `${date.getFullYear()}-${pad(date.getMonth() + 1)}-${pad(date.getDate())}`;
+}
+
+/**
+ * The first day, today or later, of the fourteen-day cycle running through
+ * the anchor (either way: an anchor months ahead still names today's cycle);
+ * null without a readable anchor.
+ */
+export function nextCycleDay(anchor: string | undefined, now: Date = new Date()): Date | null {
+  const start = localDay(anchor ?? "");
+  if (!start) return null;
+  const fortnights = Math.ceil(wholeDaysBetween(start, localMidnight(now)) / 14);
+  return new Date(start.getFullYear(), start.getMonth(), start.getDate() + fortnights * 14);
 }
 
 /** Days until a recurring record is next due, or null when its due date is not set. */
@@ -89,8 +118,13 @@ export function daysUntilDue(record: DueFields, now: Date = new Date()): number 
       return 0;
     case "monthly":
       return daysUntilDay(dueDay, now);
+    case "biweekly": {
+      const next = nextCycleDay(record.anchorDate, now);
+      if (next) return wholeDaysBetween(localMidnight(now), next);
+      if (dueDay < 1 || dueDay > 7) return null;
+      return (dueDay - isoWeekday(now) + 7) % 7;
+    }
     case "weekly":
-    case "biweekly":
       if (dueDay < 1 || dueDay > 7) return null;
       return (dueDay - isoWeekday(now) + 7) % 7;
     case "quarterly":

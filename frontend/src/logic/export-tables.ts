@@ -1,29 +1,41 @@
 // The spreadsheet tables Fenrow exports: one per record page, the plan (one
 // row per item) and the check register. Amounts are plain numbers; dates are
-// YYYY-MM-DD.
+// YYYY-MM-DD. Recurring records are written in the words their pages use:
+// "Every two weeks", a weekday by its name, the next day of a fortnightly cycle.
 import type { BankAccount, Check, CreditCard, Expense, Income, Loan, PlanData, PlanItemDate, Tag } from "../types";
-import type { Table } from "./csv";
+import type { Cell, Table } from "./csv";
+import { isoDate, nextCycleDay, WEEKDAY_NAMES, type DueFields } from "./dates";
+import { recurrenceInfo } from "./recurrence";
 
-export function expenseTable(expenses: Expense[], tags: Tag[]): Table {
+const RECURRING_HEADER = ["Name", "Amount", "Recurrence", "Due day", "Due month", "Next on"];
+
+/** Recurrence, due day (a weekday by name), due month (blank when not set) and next day of a recurring record. */
+function scheduleCells(record: DueFields, now: Date): Cell[] {
+  const { recurrence, dueDay, dueMonth } = record;
+  const weekly = recurrence === "weekly" || recurrence === "biweekly";
+  const day = weekly ? (WEEKDAY_NAMES[dueDay - 1] ?? "") : dueDay || "";
+  const next = recurrence === "biweekly" ? nextCycleDay(record.anchorDate, now) : null;
+  return [recurrenceInfo(recurrence).label, day, dueMonth || "", next ? isoDate(next) : ""];
+}
+
+export function expenseTable(expenses: Expense[], tags: Tag[], now: Date): Table {
   const tagName = new Map(tags.map((tag) => [tag.id, tag.name]));
   return {
-    header: ["Name", "Amount", "Recurrence", "Due day", "Due month", "Active", "Tags"],
+    header: [...RECURRING_HEADER, "Active", "Tags"],
     rows: expenses.map((e) => [
       e.name,
       { amount: e.amount },
-      e.recurrence,
-      e.dueDay,
-      e.dueMonth,
+      ...scheduleCells(e, now),
       e.active,
       e.tagIDs.flatMap((id) => tagName.get(id) ?? []).join("; "),
     ]),
   };
 }
 
-export function incomeTable(income: Income[]): Table {
+export function incomeTable(income: Income[], now: Date): Table {
   return {
-    header: ["Name", "Amount", "Recurrence", "Due day", "Due month", "Active"],
-    rows: income.map((i) => [i.name, { amount: i.amount }, i.recurrence, i.dueDay, i.dueMonth, i.active]),
+    header: [...RECURRING_HEADER, "Active"],
+    rows: income.map((i) => [i.name, { amount: i.amount }, ...scheduleCells(i, now), i.active]),
   };
 }
 

@@ -1,8 +1,10 @@
 // The plan as a calendar file (RFC 5545): an all-day event for every bill and
 // income still to be paid, with its amount in the title, and one for every
-// payday. Each event's UID comes from its plan item (or the payday's date),
-// so importing a later export updates the events instead of adding copies.
-import type { PlanData, PlanItemDate } from "../types";
+// payday. Each event's UID says what the event is: the record and the day
+// that occurrence fell due (or the payday's date). Regenerating the plan
+// makes new items but the same UIDs, so importing a later export updates the
+// events instead of adding copies, and a moved bill's event moves with it.
+import type { PlanData, PlanItem, PlanItemDate } from "../types";
 
 const UID_DOMAIN = "fenrow.plan";
 
@@ -71,11 +73,28 @@ function eventLines(event: CalendarEvent, stamp: string): string[] {
   ];
 }
 
+/**
+ * What the item's event is: its record and the day that occurrence fell due.
+ * An item added by hand has no record; its own id names it.
+ */
+function occurrenceName(item: PlanItem, date: PlanItemDate): string {
+  const day = compactDate(date.occursOn || date.dueOn);
+  return item.refId ? `${item.refId}-${day}` : item.id;
+}
+
+/** UIDs unique within the file: a record twice on one day (a card's payment and fee) counts on. */
+function uniqueUid(name: string, taken: Map<string, number>): string {
+  const seen = (taken.get(name) ?? 0) + 1;
+  taken.set(name, seen);
+  return `${seen === 1 ? name : `${name}-${seen}`}@${UID_DOMAIN}`;
+}
+
 /** The events of the visible periods: paydays first in each period, then its unpaid, enabled, dated items. */
 function planEvents(plan: PlanData, dates: PlanItemDate[], money: (amount: number) => string): CalendarEvent[] {
   const dateOf = new Map(dates.map((date) => [date.id, date]));
   const events: CalendarEvent[] = [];
   const paydays = new Set<string>();
+  const taken = new Map<string, number>();
   for (const week of plan.weeks ?? []) {
     const items = [...week.expenses, ...week.income];
     const start = items.map((item) => dateOf.get(item.id)?.periodStart).find(Boolean);
@@ -84,9 +103,10 @@ function planEvents(plan: PlanData, dates: PlanItemDate[], money: (amount: numbe
       events.push({ uid: `payday-${compactDate(start)}@${UID_DOMAIN}`, date: start, summary: "Payday" });
     }
     for (const item of items) {
-      const due = dateOf.get(item.id)?.dueOn;
-      if (item.kind === "separator" || item.paid || item.disabled || !due) continue;
-      events.push({ uid: `${item.id}@${UID_DOMAIN}`, date: due, summary: `${item.name} ${money(item.amount)}` });
+      const date = dateOf.get(item.id);
+      if (item.kind === "separator" || item.paid || item.disabled || !date?.dueOn) continue;
+      const uid = uniqueUid(occurrenceName(item, date), taken);
+      events.push({ uid, date: date.dueOn, summary: `${item.name} ${money(item.amount)}` });
     }
   }
   return events;

@@ -48,7 +48,7 @@ describe("labels", () => {
     expect(loanTypeBadge(bnpl())).toEqual({ label: "BNPL", badgeClass: "badge-bnpl" });
     expect(loanTypeBadge(standard({ loanType: "" }))).toEqual({ label: "Loan", badgeClass: "badge-monthly badge-dimmed" });
     expect(["weekly", "biweekly", "monthly", "yearly", "toString"].map(paymentFrequencyLabel)).toEqual([
-      "Weekly", "Bi-weekly", "Monthly", "", "",
+      "Weekly", "Every two weeks", "Monthly", "", "",
     ]);
   });
 });

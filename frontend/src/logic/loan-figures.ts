@@ -38,7 +38,7 @@ export function loanTypeBadge(loan: Pick<Loan, "loanType">): { label: string; ba
   return isBuyNowPayLater(loan) ? LOAN_TYPES.bnpl : LOAN_TYPES.standard;
 }
 
-const FREQUENCY_LABELS: Record<string, string> = { weekly: "Weekly", biweekly: "Bi-weekly", monthly: "Monthly" };
+const FREQUENCY_LABELS: Record<string, string> = { weekly: "Weekly", biweekly: "Every two weeks", monthly: "Monthly" };
 
 /** The label of a buy-now-pay-later rhythm; empty for anything else. */
 export function paymentFrequencyLabel(frequency: string): string {

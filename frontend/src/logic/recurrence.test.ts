@@ -19,7 +19,7 @@ describe("monthlyEquivalent", () => {
 
 describe("recurrenceInfo", () => {
   it("shows an unknown recurrence as its own text, ranked last", () => {
-    expect(recurrenceInfo("biweekly")).toEqual({ label: "Bi-weekly", badgeClass: "badge-biweekly", rank: 2 });
+    expect(recurrenceInfo("biweekly")).toEqual({ label: "Every two weeks", badgeClass: "badge-biweekly", rank: 2 });
     expect(recurrenceInfo("fortnightly")).toEqual({ label: "fortnightly", badgeClass: "badge-monthly", rank: 9 });
     expect(recurrenceInfo("toString").rank).toBe(9);
   });

@@ -10,7 +10,7 @@ interface RecurrenceInfo {
 const RECURRENCES: Record<string, RecurrenceInfo> = {
   daily: { label: "Daily", badgeClass: "badge-daily", rank: 0 },
   weekly: { label: "Weekly", badgeClass: "badge-weekly", rank: 1 },
-  biweekly: { label: "Bi-weekly", badgeClass: "badge-biweekly", rank: 2 },
+  biweekly: { label: "Every two weeks", badgeClass: "badge-biweekly", rank: 2 },
   monthly: { label: "Monthly", badgeClass: "badge-monthly", rank: 3 },
   quarterly: { label: "Quarterly", badgeClass: "badge-quarterly", rank: 4 },
   yearly: { label: "Yearly", badgeClass: "badge-yearly", rank: 5 },

@@ -1,7 +1,16 @@
 // What the "Due" and "Pay Day" cells of recurring records say, and the
-// dialog's hint for a quarterly bill. Pure: the year is a parameter, so
-// short months are tested on a pinned calendar.
-import { daysInMonth, MONTH_NAMES, MONTH_SHORT_NAMES, ordinal, quarterMonths, WEEKDAY_NAMES } from "../logic/dates";
+// dialog's hint for a quarterly bill. Pure: the year and today are
+// parameters, so short months and next dates are tested on a pinned calendar.
+import {
+  daysInMonth,
+  isoWeekday,
+  MONTH_NAMES,
+  MONTH_SHORT_NAMES,
+  nextCycleDay,
+  ordinal,
+  quarterMonths,
+  WEEKDAY_NAMES,
+} from "../logic/dates";
 import type { DueFields } from "../logic/dates";
 
 export const MIN_DAY = 1;
@@ -23,13 +32,18 @@ export interface DueBadge {
 /**
  * How a record's due date shows in its table, when not as the inline day
  * field of a monthly record: a weekday, a month and day, the four months of
- * a quarterly cycle, or null for "—".
+ * a quarterly cycle, or null for "—". A record due every two weeks with a
+ * known cycle also names its next day: "Fri · next Nov 13".
  */
-export function dueBadge(record: DueFields): DueBadge | null {
+export function dueBadge(record: DueFields, now: Date = new Date()): DueBadge | null {
   const { recurrence, dueDay, dueMonth } = record;
   switch (recurrence) {
+    case "biweekly": {
+      const next = nextCycleDay(record.anchorDate, now);
+      if (next) return nextDayBadge(next);
+      return dueDay >= 1 && dueDay <= 7 ? { text: WEEKDAY_NAMES[dueDay - 1] } : null;
+    }
     case "weekly":
-    case "biweekly":
       return dueDay >= 1 && dueDay <= 7 ? { text: WEEKDAY_NAMES[dueDay - 1] } : null;
     case "yearly":
       if (dueMonth < 1 || dueMonth > 12) return null;
@@ -39,6 +53,15 @@ export function dueBadge(record: DueFields): DueBadge | null {
     default:
       return null;
   }
+}
+
+function nextDayBadge(next: Date): DueBadge {
+  const weekday = WEEKDAY_NAMES[isoWeekday(next) - 1];
+  const month = next.getMonth();
+  return {
+    text: `${weekday.slice(0, 3)} · next ${MONTH_SHORT_NAMES[month]} ${next.getDate()}`,
+    title: `Every other ${weekday}, next on ${weekday}, ${MONTH_NAMES[month]} ${ordinal(next.getDate())}`,
+  };
 }
 
 function quarterlyBadge(dueMonth: number, dueDay: number): DueBadge {

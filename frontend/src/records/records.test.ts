@@ -33,6 +33,26 @@ describe("dueBadge", () => {
     expect(due(recurrence, day, month)).toBeNull();
   });
 
+  // Today Thursday 29 October 2026.
+  it.each([
+    ["a Friday ahead", "2026-11-13", "Fri · next Oct 30"],
+    ["today itself", "2026-10-29", "Thu · next Oct 29"],
+    ["yesterday, so a fortnight on", "2026-10-28", "Wed · next Nov 11"],
+    ["months back", "2026-06-05", "Fri · next Nov 6"],
+    ["months ahead", "2027-03-05", "Fri · next Oct 30"],
+    ["across the year's end", "2026-12-31", "Thu · next Nov 5"],
+  ])("every two weeks from %s shows its next day", (_what, anchorDate, text) => {
+    expect(dueBadge({ recurrence: "biweekly", dueDay: 5, dueMonth: 0, anchorDate }, new Date(2026, 9, 29, 15))?.text).toBe(text);
+  });
+
+  it("shows only the weekday of an every-two-weeks record without a readable next date", () => {
+    for (const anchorDate of ["", "2026-02-30", undefined]) {
+      expect(dueBadge({ recurrence: "biweekly", dueDay: 5, dueMonth: 0, anchorDate }, new Date(2026, 9, 29))?.text).toBe("Friday");
+    }
+    expect(dueBadge({ recurrence: "biweekly", dueDay: 5, dueMonth: 0, anchorDate: "2026-11-13" }, new Date(2026, 9, 29))?.title)
+      .toBe("Every other Friday, next on Friday, October 30th");
+  });
+
   it("explains a quarterly day that some of its months lack", () => {
     expect(due("quarterly", 31, 2)).toEqual({
       text: "Feb/May/Aug/Nov 31",

@@ -31,9 +31,9 @@ async function planWithDates() {
 const EXPORTS: Record<string, () => Promise<ExportedFile>> = {
   "exp-export-btn": async () => {
     const [expenses, tags] = await Promise.all([api.expenses.list(), api.tags.list()]);
-    return spreadsheet("fenrow-expenses", expenseTable(expenses, tags));
+    return spreadsheet("fenrow-expenses", expenseTable(expenses, tags, new Date()));
   },
-  "inc-export-btn": async () => spreadsheet("fenrow-income", incomeTable(await api.income.list())),
+  "inc-export-btn": async () => spreadsheet("fenrow-income", incomeTable(await api.income.list(), new Date())),
   "acct-export-btn": async () => spreadsheet("fenrow-accounts", accountTable(await api.accounts.list())),
   "cc-export-btn": async () => spreadsheet("fenrow-credit-cards", cardTable(await api.cards.list())),
   "loan-export-btn": async () => spreadsheet("fenrow-loans", loanTable(await api.loans.list())),

@@ -9,6 +9,7 @@ import { attachDueSoon } from "./due-soon";
 import { attachEndedPeriods } from "./ended-periods";
 import { hasLegacyMarks, LEGACY_KEYS, parseLegacyMarks } from "./legacy-marks";
 import { attachMoves } from "./moves";
+import { attachPaidQuestion } from "./paid-question";
 import { attachPlanActions } from "./plan-actions";
 import { attachPeriodMenu } from "./period-menu";
 import { attachSearch, openSearch } from "./plan-search";
@@ -92,6 +93,7 @@ export const dashboardPage: DashboardStartup & PageModule = {
   adoptLegacyPlanMarks,
   attach() {
     attachPlanActions();
+    attachPaidQuestion();
     attachMoves();
     attachPeriodMenu();
     attachSearch();

@@ -7,6 +7,7 @@ import { chosenCount } from "./count-choices";
 import { toggleEnded } from "./ended-periods";
 import { editRow, openOneTimeForm } from "./item-editors";
 import { moveByKey } from "./moves";
+import { askAboutPastDueBills } from "./paid-question";
 import { openPeriodMenu } from "./period-menu";
 import { dashboard, runPlanOperation, showPlan } from "./plan-state";
 import { printPeriod } from "./print";
@@ -113,8 +114,9 @@ async function generate(countId: string, button: HTMLButtonElement): Promise<voi
   button.disabled = true;
   try {
     const plan = await runPlanOperation("generate the plan", () => withLoadingOverlay("Generating plan…", () => api.plan.generate(count)));
-    // The form is gone; the keyboard continues at the new plan's title.
-    if (plan?.exists) byId("dash-plan-title").focus();
+    // The form is gone; the keyboard continues at the question about bills
+    // already due, or else at the new plan's title.
+    if (plan?.exists && !askAboutPastDueBills(plan)) byId("dash-plan-title").focus();
   } finally {
     button.disabled = false;
   }
