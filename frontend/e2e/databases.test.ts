@@ -136,11 +136,11 @@ describe("database dialog", () => {
   });
 
   it("dims a database made by a newer version, which cannot be clicked", async () => {
-    // The backup with its schema version raised from 21 to 22 in place.
+    // The backup with its schema version raised from 22 to 23 in place.
     const bytes = await readFile(path.join(folder, "fenrow-backup.db"));
-    const at = bytes.indexOf("version21");
+    const at = bytes.indexOf("version22");
     expect(at).toBeGreaterThan(0);
-    bytes.write("version22", at);
+    bytes.write("version23", at);
     await writeFile(path.join(folder, "future.db"), bytes);
 
     await closeDialog();

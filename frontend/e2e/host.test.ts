@@ -68,13 +68,13 @@ describe("fenrow --serve", () => {
     await page.close();
   });
 
-  it("creates the default database at schema version 21", async () => {
+  it("creates the default database at schema version 22", async () => {
     expect(await server.call("GetDBPath")).toBe(server.dbPath);
     expect(existsSync(server.dbPath)).toBe(true);
     const version = execFileSync("sqlite3", ["-readonly", server.dbPath, "SELECT value FROM schema_meta WHERE key = 'version'"], {
       encoding: "utf8",
     });
-    expect(version.trim()).toBe("21");
+    expect(version.trim()).toBe("22");
   });
 
   it("answers each request with the status its case calls for", async () => {
