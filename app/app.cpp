@@ -83,6 +83,11 @@ std::string App::GetDefaultDBPath() {
 }
 
 bool App::SetDatabasePath(std::string path) {
+    // A path no file can have would only make the next start fall back to the default.
+    if (!fitsPathLimits(path)) {
+        logf("SetDatabasePath: a path of {} bytes is past this system's limits", path.size());
+        return false;
+    }
     auto saved = saveAppConfig(path);
     if (!saved) logf("SetDatabasePath: {}", saved.error());
     return saved.ok();

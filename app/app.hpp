@@ -201,6 +201,10 @@ public:
     std::string GetDBSize();
     Result<TransferPayload> PrepareTransfer();
     Result<DatabaseInfo> ImportTransfer(std::string data);
+    // Writes the open database, whose file was removed from its folder, to
+    // path (empty: back to its own place) and carries on there. Answers the
+    // path written.
+    Result<std::string> SaveDatabaseBack(std::string path);
 
     // Files in and out where the host has no file dialogs, and exports saved
     // through them where it has (app/app_files.cpp).

@@ -6,6 +6,7 @@
 #include "app/config_files.hpp"
 #include "app/household_schema.hpp"
 #include "app/shell.hpp"
+#include "app/startup_database.hpp"
 #include "app/version.hpp"
 #include "databases/database_paths.hpp"
 #include "databases/private_files.hpp"
@@ -35,6 +36,35 @@ FileDialogOptions databaseDialog(std::string title, std::string proposedName) {
 }
 
 }  // namespace
+
+Result<std::string> App::SaveDatabaseBack(std::string path) {
+    std::lock_guard turn(catalogueLock_);
+    auto db = slot_.get();
+    if (!db) return fail("the database is not open");
+    const std::string target = path.empty() ? db->path() : path;
+    if (!fitsPathLimits(target)) return fail("that path is longer than this system allows");
+    if (auto made = makeDatabaseFolder(target); !made) return fail("the folder could not be made: " + made.error());
+    // Every change waits while the copy is made, and changes to the old
+    // file are refused from now on, so nothing answered as saved is left behind.
+    auto copied = db->use([&](Connection& connection) { return copyWholeInto(connection, target); });
+    if (!copied) {
+        logf("SaveDatabaseBack: {}", copied.error());
+        return fail("the database could not be written: " + copied.error());
+    }
+    auto opened = openDBAt(target);
+    if (!opened) {
+        logf("SaveDatabaseBack: open {}: {}", target, opened.error());
+        return fail("the copy was written but could not be opened: " + opened.error());
+    }
+    slot_.publish(std::move(*opened));
+    // The next start opens the file saved, also when config.json went with the folder.
+    const std::string defaultPath = joinPath(fenrowConfigDir(), "fenrow.db");
+    const bool isDefault = samePath(target, defaultPath);
+    if (auto made = makeDatabaseFolder(defaultPath); !made) logf("SaveDatabaseBack: {}", made.error());
+    if (auto saved = saveAppConfig(isDefault ? "" : target); !saved) logf("SaveDatabaseBack: save config: {}", saved.error());
+    logf("database: saved back to {}", target);
+    return target;
+}
 
 std::vector<DatabaseInfo> App::ListDatabases() { return listDatabases(placesAround(slot_.get())); }
 
@@ -122,13 +152,13 @@ Result<DownloadFile> App::DownloadBackup() {
 }
 
 Result<DatabaseInfo> App::UploadDatabase(std::string fileName, std::string data) {
-    auto stored = storeUploadedDatabase(fileName, data, placesAround(slot_.get()));
+    auto stored = storeUploadedDatabase(fileName, std::move(data), placesAround(slot_.get()));
     if (!stored) logf("UploadDatabase: {}", stored.error());
     return stored;
 }
 
 Result<DatabaseInfo> App::ImportTransfer(std::string data) {
-    auto imported = importTransfer(data, placesAround(slot_.get()), Clock::now());
+    auto imported = importTransfer(std::move(data), placesAround(slot_.get()), Clock::now());
     if (!imported) logf("ImportTransfer: {}", imported.error());
     return imported;
 }

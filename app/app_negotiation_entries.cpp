@@ -27,7 +27,11 @@ Result<void> entryProblem(const NegotiationEntry& entry) {
                          checkFreeText("summary", entry.summary), checkAmount("offer", entry.offerAmount),
                          checkText("offer status", entry.offerStatus), checkText("deadline", entry.deadline),
                          checkText("deadline label", entry.deadlineLabel, maxNameCharacters),
-                         checkText("creation time", entry.createdAt)});
+                         checkText("creation time", entry.createdAt),
+                         // A day that is not one is refused rather than quietly replaced: the
+                         // user would lose the day they meant (an empty one still means today,
+                         // or no deadline).
+                         checkOptionalDay("date", entry.date), checkOptionalDay("deadline", entry.deadline)});
 }
 
 Result<void> attachmentsProblem(const std::vector<NewNegotiationAttachment>& added,

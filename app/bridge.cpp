@@ -1,5 +1,7 @@
 #include "app/bridge.hpp"
 
+#include <algorithm>
+
 namespace fenrow::bridge_detail {
 
 std::optional<std::string> refuseArgumentText(std::string_view text, std::size_t limit) {
@@ -29,6 +31,49 @@ std::optional<std::string> refuseArgumentText(std::string_view text, std::size_t
         }
     }
     return std::nullopt;
+}
+
+namespace {
+
+// Shorter strings cost little to parse as usual.
+constexpr std::size_t kLongString = 64 * 1024;
+constexpr const char* kBlanks = " \t\r\n";
+
+bool isPlainAscii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c <= 0x7e && c != '"' && c != '\\'; });
+}
+
+}  // namespace
+
+Json parseTakingLongLastString(std::string& text) {
+    const Json notTaken(Json::value_t::discarded);
+    if (text.size() < kLongString) return notTaken;
+    const std::size_t first = text.find_first_not_of(kBlanks);
+    const std::size_t end = text.find_last_not_of(kBlanks);
+    if (first == std::string::npos || text[first] != '[' || text[end] != ']') return notTaken;
+    const std::size_t close = text.find_last_not_of(kBlanks, end - 1);
+    if (close <= first || text[close] != '"') return notTaken;
+    const std::size_t open = text.rfind('"', close - 1);
+    if (open == std::string::npos || open <= first || close - open - 1 < kLongString) return notTaken;
+    if (!isPlainAscii(std::string_view(text).substr(open + 1, close - open - 1))) return notTaken;
+
+    // What stands before the string: the opening bracket, or the other
+    // arguments and a comma, which are parsed as a list of their own.
+    const std::size_t before = text.find_last_not_of(kBlanks, open - 1);
+    Json arguments = Json::array();
+    if (text[before] == ',') {
+        const std::size_t previous = text.find_last_not_of(kBlanks, before - 1);
+        if (text[previous] == '[' || text[previous] == ',') return notTaken;
+        arguments = Json::parse(text.substr(0, before) + "]", nullptr, false);
+        if (!arguments.is_array()) return notTaken;
+    } else if (before != first) {
+        return notTaken;
+    }
+    text.erase(close);
+    text.erase(0, open + 1);
+    arguments.push_back(Json(std::move(text)));
+    text.clear();
+    return arguments;
 }
 
 bool holdsNul(const Json& arguments) {

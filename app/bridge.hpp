@@ -144,6 +144,13 @@ inline constexpr int maxArgumentDepth = 64;
 // parser would stop there and ignore whatever followed).
 std::optional<std::string> refuseArgumentText(std::string_view text, std::size_t limit);
 
+// Arguments whose last one is a long string of plain ASCII (no escapes),
+// as a file's or a package's Base64 is: parsed with that string taken over
+// from the text's own memory, so the call holds the content once instead of
+// as text, parser buffer and value. The text is then left empty. Any other
+// text is left as it was and the answer is discarded (parse it as usual).
+Json parseTakingLongLastString(std::string& text);
+
 // True when a text or member name of the parsed arguments holds a NUL, as an
 // escaped \u0000 decodes to: no text of ours has one, and C and the file
 // system would end the text there.
@@ -213,7 +220,10 @@ private:
         if (auto refused = bridge_detail::refuseArgumentText(argumentsText, found->second.maxArgumentBytes)) {
             return {BridgeReply::Kind::BadArguments, fmt::format("{}: {}", name, *refused)};
         }
-        Json arguments = Json::parse(argumentsText.empty() ? std::string_view("[]") : argumentsText, nullptr, false);
+        Json arguments = bridge_detail::parseTakingLongLastString(owned);
+        if (arguments.is_discarded()) {
+            arguments = Json::parse(argumentsText.empty() ? std::string_view("[]") : argumentsText, nullptr, false);
+        }
         std::string().swap(owned);
         if (arguments.is_discarded()) {
             return {BridgeReply::Kind::BadArguments, fmt::format("{}: arguments are not valid JSON", name)};

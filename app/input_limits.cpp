@@ -47,9 +47,11 @@ Result<void> firstProblem(std::initializer_list<Result<void>> checks) {
     return {};
 }
 
-Result<void> checkAnchorDate(std::string_view date) {
+Result<void> checkAnchorDate(std::string_view date) { return checkOptionalDay("date", date); }
+
+Result<void> checkOptionalDay(std::string_view label, std::string_view date) {
     if (date.empty() || parseDate(date)) return {};
-    return fail("the date must be a real day written as YYYY-MM-DD");
+    return fail(fmt::format("the {} must be a real day written as YYYY-MM-DD", label));
 }
 
 }  // namespace fenrow

@@ -37,6 +37,10 @@ Result<void> checkAmount(std::string_view label, double value);
 // A date a record's cycle is counted from: empty, or a real YYYY-MM-DD day.
 Result<void> checkAnchorDate(std::string_view date);
 
+// A day that may be left empty: empty, or a real YYYY-MM-DD day; otherwise
+// "the {label} must be a real day written as YYYY-MM-DD".
+Result<void> checkOptionalDay(std::string_view label, std::string_view date);
+
 // The first failed check, or success when all passed.
 Result<void> firstProblem(std::initializer_list<Result<void>> checks);
 

@@ -116,6 +116,7 @@ const Bridge<App>& App::bridge() {
         FENROW_BIND(GetDBSize);
         FENROW_BIND(PrepareTransfer);
         bridge.bind("ImportTransfer", &App::ImportTransfer, kFileArgumentLimit);
+        FENROW_BIND(SaveDatabaseBack);
         // Files in and out
         FENROW_BIND(GetFileHandling);
         FENROW_BIND(DownloadBackup);

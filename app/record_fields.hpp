@@ -36,10 +36,18 @@ struct BoundedField {
     // "the due day must lie between 1 and 31".
     static std::string refusal() { return fmt::format("the {} must lie between {} and {}", Label.chars, Low, High); }
 
+    // "the due day must be a whole number": a text or a fraction is no day, even "12".
+    static std::string notWhole() { return fmt::format("the {} must be a whole number", Label.chars); }
+
     // Read by the bridge: a whole number within the range, or 0; anything else is refused.
     static Result<BoundedField> fromJson(const Json& json) {
         int number = 0;
-        if (readWholeNumber(json, number) != WholeNumberFit::Fits) return fail(refusal());
+        switch (readWholeNumber(json, number)) {
+            case WholeNumberFit::Fits: break;
+            case WholeNumberFit::OutOfRange: return fail(refusal());
+            case WholeNumberFit::NotWhole:
+            case WholeNumberFit::NotANumber: return fail(notWhole());
+        }
         if (number != 0 && (number < Low || number > High)) return fail(refusal());
         return BoundedField(number);
     }

@@ -46,6 +46,12 @@ Result<std::string> resolveDBPath() {
     return joinPath(folder, "fenrow.db");
 }
 
+Result<void> makeDatabaseFolder(const std::string& dbPath) {
+    std::filesystem::path folder = std::filesystem::path(dbPath).parent_path();
+    if (folder.empty()) return {};
+    return makePrivateFolder(folder);
+}
+
 Result<OpenedDatabase> openDB() {
     auto path = resolveDBPath();
     if (!path) return fail(path.error());

@@ -18,6 +18,10 @@ struct OpenedDatabase {
 // database in the configuration folder (created). Errors when a folder cannot be made.
 Result<std::string> resolveDBPath();
 
+// Creates the folder a database file goes in when missing (its own folder
+// readable by the user alone, like the application folder).
+Result<void> makeDatabaseFolder(const std::string& dbPath);
+
 // resolveDBPath, then openDBAt.
 Result<OpenedDatabase> openDB();
 

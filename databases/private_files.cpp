@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "os/folders.hpp"
+#include "os/private_folder.hpp"
 #include "store/database_lock.hpp"
 #include "util/log.hpp"
 
@@ -40,20 +41,9 @@ void makePrivate(const std::filesystem::path& path) {
 Result<std::string> privateSnapshotFolder() {
     std::string base = joinPath(userCacheDir().value_or(tempDir()), "Fenrow");
     std::string folder = joinPath(base, "snapshots");
-    std::error_code error;
-    std::filesystem::create_directories(base, error);
-    if (error) return fail("mkdir " + base + ": " + error.message());
-    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
-        return fail("mkdir " + folder + ": " + std::strerror(errno));
-    }
     // A folder that is not ours (or a link to one) is refused rather than trusted.
-    struct stat info {};
-    if (::lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid()) {
-        return fail("the snapshot folder " + folder + " is not private");
-    }
-    if ((info.st_mode & 077) != 0 && ::chmod(folder.c_str(), 0700) != 0) {
-        return fail("chmod " + folder + ": " + std::strerror(errno));
-    }
+    if (auto made = makeOwnFolder(base, "cache"); !made) return fail(made.error());
+    if (auto made = makeOwnFolder(folder, "snapshot"); !made) return fail(made.error());
     return folder;
 }
 

@@ -62,6 +62,37 @@ Result<void> backupInto(Connection& connection, const std::string& target) {
     return {};
 }
 
+namespace {
+
+Result<void> backUpPages(Connection& source, const std::string& target) {
+    auto destination = Connection::open(target);
+    if (!destination) return fail(destination.error());
+    sqlite3_backup* backup = sqlite3_backup_init(destination->raw(), "main", source.raw(), "main");
+    if (!backup) return fail(destination->lastError());
+    const int stepped = sqlite3_backup_step(backup, -1);
+    const int finished = sqlite3_backup_finish(backup);
+    if (stepped != SQLITE_DONE) return fail(sqlite3_errstr(stepped));
+    if (finished != SQLITE_OK) return fail(destination->lastError());
+    return {};
+}
+
+}  // namespace
+
+Result<void> copyWholeInto(Connection& connection, const std::string& target) {
+    std::string staging = target + ".fenrow-" + newUuid().substr(0, 8) + ".tmp";
+    int fd = ::open(staging.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+    if (fd < 0) return fail("open " + staging + ": " + std::strerror(errno));
+    ::close(fd);
+    RemoveOnExit cleanup(staging);
+    if (auto copied = backUpPages(connection, staging); !copied) return copied;
+    // A hard link never replaces a file that appeared at target meanwhile.
+    if (::link(staging.c_str(), target.c_str()) != 0) {
+        if (errno == EEXIST) return fail("a file is already at " + target);
+        return fail("link " + target + ": " + std::strerror(errno));
+    }
+    return {};
+}
+
 Result<std::string> snapshotBytes(Connection& connection, const std::string& snapshotFolder) {
     std::string path = joinPath(snapshotFolder, std::string(kSnapshotFilePrefix) + newUuid() + ".db");
     // Locked while it exists, so a Fenrow starting meanwhile leaves it alone.

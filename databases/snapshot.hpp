@@ -18,6 +18,11 @@ Result<void> snapshotInto(Connection& connection, const std::string& target);
 // is complete: the copy is made beside the target and renamed over it.
 Result<void> backupInto(Connection& connection, const std::string& target);
 
+// Writes the whole database, its undo history included, to target through
+// SQLite's backup: the copy is made beside target (0600) and takes target's
+// name only once complete. An existing file at target is never replaced.
+Result<void> copyWholeInto(Connection& connection, const std::string& target);
+
 // The bytes of a snapshot taken through a file in snapshotFolder (see
 // privateSnapshotFolder), removed whatever happens: what a backup file holds.
 Result<std::string> snapshotBytes(Connection& connection, const std::string& snapshotFolder);

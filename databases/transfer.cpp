@@ -20,6 +20,7 @@
 #include "databases/snapshot.hpp"
 #include "databases/transfer_package.hpp"
 #include "os/folders.hpp"
+#include "os/private_folder.hpp"
 #include "store/database_lock.hpp"
 #include "store/foreign_schema.hpp"
 #include "store/schema.hpp"
@@ -171,7 +172,10 @@ struct Intake {
 // and only then gives it a name the list shows. Whatever fails, no file is left.
 Result<DatabaseInfo> takeIn(const Intake& intake, const CataloguePlaces& places) {
     if (auto made = makeFolder(places.appFolder); !made) return fail(made.error());
-    if (auto made = makeFolder(intake.folder); !made) return fail(made.error());
+    // The received folder is Fenrow's own: a link put in its place is refused, never followed.
+    if (intake.folder != places.appFolder) {
+        if (auto made = makeOwnFolder(intake.folder, "received"); !made) return fail(made.error());
+    }
     auto created = createPartialFile(intake.folder);
     if (!created) return fail(created.error());
     RemoveOnExit removeUnlessDone(created->path);
@@ -315,10 +319,11 @@ Result<TransferPayload> prepareTransfer(Database& database, const TransferSender
     return payload;
 }
 
-Result<DatabaseInfo> importTransfer(std::string_view base64, const CataloguePlaces& places, Clock::time_point now) {
-    auto decoded = decodeBase64(base64);
-    if (!decoded) return fail("transfer data is not valid");
-    auto package = std::span(reinterpret_cast<const std::uint8_t*>(decoded->data()), decoded->size());
+// The Base64 text is taken over and decoded in its own memory: a package of
+// hundreds of MiB is held once.
+Result<DatabaseInfo> importTransfer(std::string base64, const CataloguePlaces& places, Clock::time_point now) {
+    if (!decodeBase64InPlace(base64)) return fail("transfer data is not valid");
+    auto package = std::span(reinterpret_cast<const std::uint8_t*>(base64.data()), base64.size());
     // Checked first without keeping anything, so a refused package never makes a file.
     auto checked = unpackTransfer(package, nullptr);
     if (!checked) return fail(checked.error());
@@ -345,14 +350,14 @@ Result<DatabaseInfo> importTransfer(std::string_view base64, const CataloguePlac
     return described;
 }
 
-Result<DatabaseInfo> storeUploadedDatabase(std::string_view fileName, std::string_view base64,
+Result<DatabaseInfo> storeUploadedDatabase(std::string_view fileName, std::string base64,
                                            const CataloguePlaces& places) {
-    auto decoded = decodeBase64(base64);
-    if (!decoded) return fail("the file could not be read");
-    if (decoded->size() > kMaxTransferDatabaseBytes) {
+    if (!decodeBase64InPlace(base64)) return fail("the file could not be read");
+    const std::string& decoded = base64;  // now the file's bytes
+    if (decoded.size() > kMaxTransferDatabaseBytes) {
         return fail(fmt::format("the file is larger than {} MiB", kMaxTransferDatabaseBytes / (1024 * 1024)));
     }
-    if (!decoded->starts_with(std::string_view("SQLite format 3\0", 16))) return fail("the file is not a database");
+    if (!decoded.starts_with(std::string_view("SQLite format 3\0", 16))) return fail("the file is not a database");
 
     std::string base = safeFileBase(withoutExtension(fileName));
     if (base.empty()) base = "uploaded";
@@ -360,7 +365,7 @@ Result<DatabaseInfo> storeUploadedDatabase(std::string_view fileName, std::strin
         places.appFolder,
         [&](int counter) { return counter == 1 ? base + ".db" : fmt::format("{}-{}.db", base, counter); },
         [&](const ByteSink& sink) {
-            return sink(std::span(reinterpret_cast<const std::uint8_t*>(decoded->data()), decoded->size()));
+            return sink(std::span(reinterpret_cast<const std::uint8_t*>(decoded.data()), decoded.size()));
         },
         "the file",
         clearArrivedSchema,

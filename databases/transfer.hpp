@@ -39,12 +39,12 @@ Result<TransferPayload> prepareTransfer(Database& database, const TransferSender
 // Checks the Base64 package, stores its database under a new name in the
 // received folder (never replacing a file), stamps where it came from and
 // describes it. A failure after writing removes the written file.
-Result<DatabaseInfo> importTransfer(std::string_view base64, const CataloguePlaces& places, Clock::time_point now);
+Result<DatabaseInfo> importTransfer(std::string base64, const CataloguePlaces& places, Clock::time_point now);
 
 // Adds a database file the user brought (its name and its bytes in Base64) to
 // the application folder under its own name made safe, never replacing a
 // file, once it has passed every check a received database passes.
-Result<DatabaseInfo> storeUploadedDatabase(std::string_view fileName, std::string_view base64,
+Result<DatabaseInfo> storeUploadedDatabase(std::string_view fileName, std::string base64,
                                            const CataloguePlaces& places);
 
 // A host name made fit for a file name: runs of characters other than

@@ -11,6 +11,7 @@
 #include <fmt/format.h>
 
 #include "negotiations/file_names.hpp"
+#include "os/private_folder.hpp"
 #include "negotiations/launch_safety.hpp"
 #include "negotiations/sniffing.hpp"
 #include "util/base64.hpp"
@@ -49,12 +50,13 @@ Result<void> writeFileWithMode(const std::string& path, const std::vector<std::u
     return {};
 }
 
-Result<void> makePrivateFolder(const std::string& folder) {
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    if (error) return fail(fmt::format("mkdir {}: {}", folder, error.message()));
-    if (::chmod(folder.c_str(), 0700) != 0) return fail(osError("chmod", folder));
-    return {};
+// The cache folder of Fenrow, its opened folder and the copy's own folder:
+// each must be Fenrow's own real folder, never a link planted in its place.
+Result<void> makeOpenedFolders(const std::string& openedFolder, const std::string& copyFolder) {
+    const std::string cacheFolder = std::filesystem::path(openedFolder).parent_path().string();
+    if (auto made = makeOwnFolder(cacheFolder, "cache"); !made) return made;
+    if (auto made = makeOwnFolder(openedFolder, "opened attachments"); !made) return made;
+    return makeOwnFolder(copyFolder, "opened attachment");
 }
 
 }  // namespace
@@ -125,7 +127,7 @@ Result<std::string> writeOpenedCopy(const std::string& folder, const std::string
     // The id names the copy's own folder; it comes from the database, which may
     // have been received from elsewhere, so it is put through the same rule.
     const std::string copyFolder = folder + "/" + attachmentFileName(attachmentId, "");
-    if (auto made = makePrivateFolder(copyFolder); !made) return fail(made.error());
+    if (auto made = makeOpenedFolders(folder, copyFolder); !made) return fail(made.error());
     const std::string path = copyFolder + "/" + fileName;
     if (auto written = writeFileWithMode(path, attachment.data, 0600, false); !written) return fail(written.error());
     return path;

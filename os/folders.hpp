@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace fenrow {
 
@@ -14,6 +15,10 @@ std::string tempDir();                       // $TMPDIR, else /tmp
 
 // The path of the running executable, when the system can tell.
 std::optional<std::string> executablePath();
+
+// True when the system could open a file by this path: the whole path and
+// each of its names within the system's length limits.
+bool fitsPathLimits(std::string_view path);
 
 // Joins path pieces with "/".
 std::string joinPath(const std::string& base, const std::string& name);

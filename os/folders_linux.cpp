@@ -1,3 +1,4 @@
+#include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -32,6 +33,17 @@ std::optional<std::string> executablePath() {
     auto path = std::filesystem::read_symlink("/proc/self/exe", error);
     if (error) return std::nullopt;
     return path.string();
+}
+
+bool fitsPathLimits(std::string_view path) {
+    if (path.size() >= PATH_MAX) return false;  // PATH_MAX counts the closing NUL
+    for (std::size_t start = 0; start <= path.size();) {
+        std::size_t end = path.find('/', start);
+        if (end == std::string_view::npos) end = path.size();
+        if (end - start > NAME_MAX) return false;
+        start = end + 1;
+    }
+    return true;
 }
 
 std::string joinPath(const std::string& base, const std::string& name) {

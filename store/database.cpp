@@ -1,6 +1,7 @@
 #include "store/database.hpp"
 
 #include "store/free_pages.hpp"
+#include "util/log.hpp"
 
 namespace fenrow {
 
@@ -28,6 +29,16 @@ Database::Turn::~Turn() {
     const bool readBusy = connection.readFailure() && connection.readFailure()->busy();
     const bool writeBusy = !hadWriteFailure_ && connection.writeFailure() && connection.writeFailure()->busy();
     if (readBusy || writeBusy) database_.lastFoundBusy_ = Clock::now();
+}
+
+// Called under the connection's lock. A change is answered as saved only
+// when it reaches the file at the database's path: one written to a file
+// whose folder was removed would be gone at the next start.
+bool Database::fileStillInPlace() {
+    if (fileLock_.stillAt(path_)) return true;
+    if (!reportedGone_) logf("database: {} is no longer in its folder; changes are refused until it is saved back", path_);
+    reportedGone_ = true;
+    return false;
 }
 
 std::string Database::unsavedReason() const {

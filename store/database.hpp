@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 
@@ -49,6 +50,7 @@ public:
         std::lock_guard guard(lock_);
         connection_.forgetWriteFailure();
         Turn turn(*this, arrived);
+        if (!fileStillInPlace()) return fail(std::string(kFileRemoved));
         auto transaction = Transaction::begin(connection_);
         if (!transaction) return fail(unsavedReason());
         // A page operation's change becomes a step of the history in the same
@@ -80,6 +82,15 @@ public:
 
     const std::string& path() const { return path_; }
 
+    // The refusal of a change while the file is gone from its place: the
+    // data is still open, and can be saved back (SaveDatabaseBack).
+    static constexpr std::string_view kFileRemoved =
+        "Fenrow's database file was removed from its folder; your data is still open — Save it back";
+
+    // False once the open file is no longer the one at its path (its folder
+    // was removed, say); logged the first time it is found so.
+    bool fileStillInPlace();
+
 private:
     using Clock = std::chrono::steady_clock;
 
@@ -109,6 +120,8 @@ private:
     std::mutex lock_;
     // When a call last found the file held by another program past the busy timeout.
     Clock::time_point lastFoundBusy_ = Clock::time_point::min();
+    // Set once the file was found gone, so the log says it once.
+    bool reportedGone_ = false;
     // Declared before the connection, so it is released after the connection closes.
     DatabaseLock fileLock_;
     Connection connection_;

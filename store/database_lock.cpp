@@ -179,6 +179,12 @@ Result<void> removeUnlessHeld(const std::string& path) {
     return {};
 }
 
+bool DatabaseLock::stillAt(const std::string& path) const {
+    if (!held_) return true;
+    struct stat named {};
+    return ::stat(path.c_str(), &named) == 0 && keyOf(named) == key_;
+}
+
 DatabaseLock::DatabaseLock(DatabaseLock&& other) noexcept : key_(other.key_), held_(other.held_) {
     other.held_ = false;
 }

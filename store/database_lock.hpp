@@ -45,6 +45,12 @@ public:
 
     bool held() const { return held_; }
 
+    // False when the file this lock holds is no longer the one at path: it
+    // was removed (its folder with it) or replaced. The open file still
+    // answers, but a change written to it would be lost when Fenrow closes.
+    // One stat of the path; always true for an empty lock.
+    bool stillAt(const std::string& path) const;
+
     // A file is known by device and inode, so two spellings of one path share.
     using FileKey = std::pair<dev_t, ino_t>;
 

@@ -24,6 +24,7 @@ struct Sample {
     }
     std::vector<std::string> echoList(std::vector<std::string> items) { return items; }
     Note echoNote(Note note) { return note; }
+    std::string sizes(std::string name, std::string data) { return name + ":" + std::to_string(data.size()); }
     Result<int> refuse(int value) {
         if (value < 0) return fail("that value is negative");
         return value;
@@ -39,6 +40,7 @@ Bridge<Sample> sampleBridge() {
     bridge.bind("describe", &Sample::describe);
     bridge.bind("echoList", &Sample::echoList);
     bridge.bind("echoNote", &Sample::echoNote);
+    bridge.bind("sizes", &Sample::sizes);
     bridge.bind("refuse", &Sample::refuse);
     bridge.bind("nothing", &Sample::nothing);
     bridge.bind("touch", &Sample::touch);
@@ -111,6 +113,28 @@ TEST(Bridge, RecordMemberOfWrongTypeIsRefusedNotDefaulted) {
     auto reply = sampleBridge().call(owner, "echoNote", R"([{"title":"T","stars":"many"}])");
     EXPECT_EQ(reply.kind, Kind::BadArguments);
     EXPECT_NE(reply.body.find("echoNote: argument 1 is not a valid record"), std::string::npos) << reply.body;
+}
+
+// A file's Base64, the last argument, is taken over from the call's own text
+// rather than copied; every text answers exactly as an ordinary parse does,
+// the malformed ones included.
+TEST(Bridge, ALongLastStringTakenFromTheTextAnswersAsAnOrdinaryParse) {
+    const std::string big(70 * 1024, 'A');
+    const std::string texts[] = {
+        R"(["n", ")" + big + R"("])",    " [\n\"n\" ,\t\"" + big + "\" ]\n", R"(["n\"", ")" + big + R"("])",
+        R"([")" + big + R"("])",         R"([, ")" + big + R"("])",            R"(x["n", ")" + big + R"("])",
+        R"(["n" ")" + big + R"("])",     R"(["n", "\u0041)" + big + R"("])",  R"([["n"], ")" + big + R"("])",
+        R"(["n", ")" + big + R"("]])",
+    };
+    auto bridge = sampleBridge();
+    Sample owner;
+    EXPECT_EQ(bridge.callOwning(owner, "sizes", std::string(texts[0])).body, R"("n:71680")");
+    for (const auto& text : texts) {
+        BridgeReply parsed = bridge.call(owner, "sizes", text);
+        BridgeReply taken = bridge.callOwning(owner, "sizes", std::string(text));
+        EXPECT_EQ(taken.kind, parsed.kind) << text.substr(0, 12);
+        EXPECT_EQ(taken.body, parsed.body) << text.substr(0, 12);
+    }
 }
 
 TEST(Bridge, AppOperationsAreBoundByName) {

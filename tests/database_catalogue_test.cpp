@@ -288,6 +288,55 @@ TEST_F(Catalogue, BackupWritesACompleteCopyWhereTheUserChose) {
     EXPECT_EQ(app.GetBankAccounts()->size(), 1u);
 }
 
+// A change made after the database's folder was removed would be answered as
+// saved and then lost: it is refused, the data still open is saved back, and
+// work goes on there with nothing lost, also after a restart.
+TEST_F(Catalogue, AChangeAfterTheFolderWasRemovedIsRefusedUntilTheDatabaseIsSavedBack) {
+    ASSERT_TRUE(app.AddBankAccount("Checking", 10));
+    std::filesystem::remove_all(fenrowDir());
+
+    EXPECT_EQ(app.AddBankAccount("Savings", 5).error(),
+              "Fenrow's database file was removed from its folder; your data is still open — Save it back");
+    ASSERT_TRUE(app.GetBankAccounts());
+    EXPECT_EQ(app.GetBankAccounts()->size(), 1u);  // what is open can still be read
+
+    auto written = app.SaveDatabaseBack("");
+    ASSERT_TRUE(written) << written.error();
+    EXPECT_EQ(*written, defaultPath());
+    struct stat info {};
+    ASSERT_EQ(::stat(defaultPath().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    EXPECT_TRUE(app.GetUndoState().undo.has_value());  // the history came along with the data
+    ASSERT_TRUE(app.AddBankAccount("Savings", 5));
+
+    app.shutdown();
+    App restarted;
+    restarted.startup(&shell);
+    ASSERT_EQ(restarted.GetDBPath(), defaultPath());
+    auto accounts = restarted.GetBankAccounts();
+    ASSERT_TRUE(accounts);
+    ASSERT_EQ(accounts->size(), 2u);
+    EXPECT_EQ(accounts->at(0).name + " " + accounts->at(1).name, "Checking Savings");
+    restarted.shutdown();
+    app.startup(&shell);
+}
+
+TEST_F(Catalogue, ARemovedDatabaseCanBeSavedElsewhereButNeverOverAnotherFile) {
+    std::filesystem::remove(defaultPath());
+    auto occupied = root / "occupied.db";
+    writeFile(occupied, "someone else's file");
+    EXPECT_EQ(app.SaveDatabaseBack(occupied.string()).error(),
+              "the database could not be written: a file is already at " + occupied.string());
+    EXPECT_EQ(readFile(occupied), "someone else's file");
+
+    auto elsewhere = root / "elsewhere" / "house.db";
+    auto written = app.SaveDatabaseBack(elsewhere.string());
+    ASSERT_TRUE(written) << written.error();
+    EXPECT_EQ(app.GetDBPath(), elsewhere.string());
+    EXPECT_EQ(loadAppConfig(), elsewhere.string());  // the next start opens it
+    EXPECT_TRUE(app.AddBankAccount("Checking", 10));
+}
+
 // The open database logs its changes ahead; a backup, a transfer's copy and a
 // closed database are each one file in rollback-journal mode, which a peer
 // or another program opens read-only with nothing beside it.

@@ -85,6 +85,10 @@ TEST_F(Host, SetDatabasePathWritesIndentedConfigWithoutTrailingNewline) {
     EXPECT_EQ(loadAppConfig(), "/data/house \"2\".db");
     ASSERT_TRUE(app.SetDatabasePath(""));
     EXPECT_EQ(loadAppConfig(), "");
+    // Past the system's limits, for the whole path or one name in it, nothing is written.
+    EXPECT_FALSE(app.SetDatabasePath("/data/" + std::string(64 * 1024, 'd') + ".db"));
+    EXPECT_FALSE(app.SetDatabasePath("/data/" + std::string(256, 'd')));
+    EXPECT_EQ(loadAppConfig(), "");
 }
 
 TEST_F(Host, WindowStateRoundTripsWithMinimumsAndFallbacks) {

@@ -121,6 +121,9 @@ TEST_F(OpenedCopies, ArePrivateNotExecutableAndStayInsideTheirFolder) {
     EXPECT_EQ(*path, folder() + "/id-1/evil.pdf");
     EXPECT_EQ(modeOf(*path), 0600u);
     EXPECT_EQ(modeOf(folder() + "/id-1"), 0700u);
+    // Other users cannot list which attachments were opened, nor Fenrow's cache folder.
+    EXPECT_EQ(modeOf(folder()), 0700u);
+    EXPECT_EQ(modeOf(root.string()), 0700u);
     EXPECT_EQ(readFile(*path), "%PDF-1.4");
 
     // Opening again replaces the copy, and takes away bits an earlier copy had.
@@ -145,6 +148,28 @@ TEST_F(OpenedCopies, ALinkPlantedWhereTheCopyGoesIsNotFollowed) {
     auto path = writeOpenedCopy(folder(), "id-2", {"note.txt", "text/plain", bytes("hi")});
     EXPECT_FALSE(path);
     EXPECT_EQ(readFile(root / "target"), "untouched");
+}
+
+// A link planted for the copy's folder, or for the opened folder itself, is
+// refused: nothing is written through it and its target keeps its mode.
+TEST_F(OpenedCopies, ALinkPlantedForAFolderIsRefusedAndItsTargetKeepsItsMode) {
+    const auto elsewhere = root / "elsewhere";
+    std::filesystem::create_directories(elsewhere);
+    ASSERT_EQ(::chmod(elsewhere.c_str(), 0755), 0);
+    const StoredAttachment note{"note.txt", "text/plain", bytes("hi")};
+
+    std::filesystem::create_directories(folder());
+    std::filesystem::create_symlink(elsewhere, folder() + "/id-5");
+    auto refused = writeOpenedCopy(folder(), "id-5", note);
+    EXPECT_EQ(refused.error(), "the opened attachment folder " + folder() + "/id-5 is not private");
+
+    std::filesystem::remove_all(folder());
+    std::filesystem::create_symlink(elsewhere, folder());
+    refused = writeOpenedCopy(folder(), "id-5", note);
+    EXPECT_EQ(refused.error(), "the opened attachments folder " + folder() + " is not private");
+
+    EXPECT_TRUE(std::filesystem::is_empty(elsewhere));
+    EXPECT_EQ(modeOf(elsewhere.string()), 0755u);
 }
 
 TEST_F(OpenedCopies, WhatTheDesktopWouldRunIsRefusedButCanStillBeSaved) {

@@ -282,6 +282,18 @@ TEST_F(Transfer, RefusedImportsLeaveNoFileBehind) {
     EXPECT_TRUE(receivedFiles().empty());
 }
 
+TEST_F(Transfer, AReceivedFolderThatIsALinkIsRefusedAndNothingIsPublishedThrough) {
+    const auto elsewhere = root / "elsewhere";
+    std::filesystem::create_directories(elsewhere);
+    std::filesystem::permissions(elsewhere, std::filesystem::perms(0755));
+    std::filesystem::create_symlink(elsewhere, fenrowDir() / "received");
+    Bytes database = fenrowDatabase();
+    auto refused = import(pack(headerFor(database), database));
+    EXPECT_EQ(refused.error(), "the received folder " + (fenrowDir() / "received").string() + " is not private");
+    EXPECT_TRUE(std::filesystem::is_empty(elsewhere));
+    EXPECT_EQ(std::filesystem::status(elsewhere).permissions(), std::filesystem::perms(0755));
+}
+
 // A database file the user uploads joins the application folder under its own
 // name, made safe and never replacing a file, and is listed as from here.
 TEST_F(Transfer, UploadedDatabaseIsAddedBesideTheOthersUnderAFreeName) {

@@ -9,7 +9,7 @@ import type { Browser, Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { axeViolations } from "./axe";
 import { launchBrowser, startServer, type FenrowServer } from "./harness";
-import { forwardPageProblems, tableRows, textOf } from "./record-pages";
+import { forwardPageProblems, showPage, tableRows, textOf } from "./record-pages";
 
 interface Listed {
   path: string;
@@ -189,5 +189,57 @@ describe("database dialog", () => {
     expect(rows[1][0]).toBe("fenrow");
     const config = JSON.parse(await readFile(path.join(folder, "config.json"), "utf8"));
     expect(config.dbPath).toBe(backup);
+  });
+});
+
+describe("a database whose folder was removed while open", () => {
+  const removed = "Fenrow's database file was removed from its folder; your data is still open — Save it back";
+
+  it("refuses the change where it was made, offers to save the data back, and loses nothing", async () => {
+    const home = await mkdtemp(path.join(os.tmpdir(), "fenrow-e2e-removed-"));
+    let server = await startServer({ home });
+    const browser = await launchBrowser();
+    try {
+      const page = await browser.newPage({ viewport: { width: 1440, height: 900 } });
+      forwardPageProblems(page);
+      await page.goto(server.url);
+      await page.waitForSelector("html[data-started]");
+      await showPage(page, "accounts");
+      const addAccount = async (name: string) => {
+        await page.click("#acct-btn-add");
+        await page.waitForSelector("#acct-modal[open]");
+        await page.fill("#acct-name", name);
+        await page.fill("#acct-balance", "100");
+        await page.click("#acct-btn-submit");
+      };
+      await addAccount("Checking");
+      await page.waitForSelector("#acct-modal", { state: "hidden" });
+
+      await rm(path.dirname(server.dbPath), { recursive: true, force: true });
+      await addAccount("Savings");
+      await page.waitForSelector("#save-back-modal[open]");
+      expect(await page.locator("#acct-modal").innerText()).toContain(`Couldn't save: ${removed}`);
+      expect(await page.inputValue("#save-back-path")).toBe(server.dbPath);
+      expect(await page.evaluate(() => document.activeElement?.id)).toBe("save-back-save");
+      expect(await axeViolations(page, "#save-back-modal")).toEqual([]);
+
+      await page.click("#save-back-save");
+      await page.waitForSelector("#save-back-modal", { state: "hidden" });
+      expect(await textOf(page, "#app-status")).toBe(
+        `Saved back to ${server.dbPath}. Your work goes on there; make your last change again.`,
+      );
+      // The refused change, made again from the dialog still open, is kept.
+      await page.click("#acct-btn-submit");
+      await page.waitForSelector("#acct-modal", { state: "hidden" });
+
+      await server.stop();
+      server = await startServer({ home });
+      const accounts = (await server.call("GetBankAccounts")) as Array<{ name: string }>;
+      expect(accounts.map((account) => account.name)).toEqual(["Checking", "Savings"]);
+    } finally {
+      await browser.close();
+      await server.stop();
+      await rm(home, { recursive: true, force: true });
+    }
   });
 });

@@ -5,6 +5,7 @@
 // tests/api_reply_test.cpp until an operation that rejects exists.)
 import { execFileSync, spawnSync } from "node:child_process";
 import { existsSync, mkdirSync, readdirSync, readFileSync, writeFileSync } from "node:fs";
+import net from "node:net";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import type { Browser } from "playwright-core";
@@ -116,6 +117,47 @@ describe("fenrow --serve", () => {
       const response = await server.request({ method: "POST", path: requestPath, headers: { ...headers, ...extra }, body });
       expect(response.status, requestPath).toBe(status);
       expect(JSON.parse(response.body).error, requestPath).toMatch(error);
+    }
+  });
+
+  it("refuses a body whose length is unclear, and reads nothing after a body it left unread", async () => {
+    const host = `127.0.0.1:${server.port}`;
+    const head = `POST /api/SetCurrency HTTP/1.1\r\nHost: ${host}\r\nAuthorization: Bearer ${server.token}\r\n`;
+    const smuggled = `GET /host.js HTTP/1.1\r\nHost: ${host}\r\n\r\n`;
+    const cases = [
+      { name: "a length that is no number", text: `${head}Content-Length: abc\r\n\r\n["EUR"]`, status: 400 },
+      { name: "two different lengths", text: `${head}Content-Length: 7\r\nContent-Length: 8\r\n\r\n["EUR"] `, status: 400 },
+      {
+        name: "a chunked body holding a request",
+        text: `${head}Transfer-Encoding: chunked\r\n\r\n${smuggled.length.toString(16)}\r\n${smuggled}\r\n0\r\n\r\n`,
+        status: 411,
+      },
+    ];
+    for (const { name, text, status } of cases) {
+      const answer = await exchangeRaw(server.port, text);
+      expect(answer.match(/^HTTP\/1\.1 (\d+)/)?.[1], name).toBe(String(status));
+      // One answer, then the connection is closed: nothing sent after the head was read as a request.
+      expect(answer.match(/HTTP\/1\.1 \d+/g), name).toHaveLength(1);
+    }
+  });
+
+  it("refuses a large body, before reading it, while others hold the memory for large bodies", async () => {
+    const host = `127.0.0.1:${server.port}`;
+    const head = (length: number) =>
+      `POST /api/ImportTransfer HTTP/1.1\r\nHost: ${host}\r\nAuthorization: Bearer ${server.token}\r\nContent-Length: ${length}\r\n\r\n`;
+    // One client declares 300 MiB and sends it slowly; it holds its share meanwhile.
+    const holder = net.connect(server.port, "127.0.0.1", () => holder.write(`${head(300 * 1024 * 1024)}["`));
+    holder.on("error", () => {});
+    try {
+      await new Promise((resolve) => setTimeout(resolve, 500));
+      const answer = await exchangeRaw(server.port, head(300 * 1024 * 1024), 3000);
+      expect(answer.match(/^HTTP\/1\.1 (\d+)/)?.[1]).toBe("503");
+      expect(answer).toMatch(/\r\nRetry-After: \d+\r\n/i);
+      expect(answer).toContain("Fenrow is receiving other large files; try again in a moment");
+      // Calls of ordinary size are served all the while.
+      expect((await server.call("GetVersion")) as string).toMatch(/\d/);
+    } finally {
+      holder.destroy();
     }
   });
 
@@ -247,5 +289,21 @@ async function endProcess(pid: number): Promise<void> {
       alive = false;
     }
     if (alive) throw new Error(`process ${pid} is still running`);
+  });
+}
+
+/**
+ * Sends the text on a connection of its own and answers all that comes back
+ * until the server closes it, or until the time given runs out.
+ */
+function exchangeRaw(port: number, text: string, waitMs = 10_000): Promise<string> {
+  return new Promise((resolve, reject) => {
+    const socket = net.connect(port, "127.0.0.1", () => socket.write(text));
+    socket.setTimeout(waitMs, () => socket.destroy());
+    let answer = "";
+    socket.setEncoding("latin1");
+    socket.on("data", (data: string) => (answer += data));
+    socket.on("close", () => resolve(answer));
+    socket.on("error", reject);
   });
 }

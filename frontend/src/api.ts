@@ -163,6 +163,8 @@ export interface BackendOperations {
   GetDBSize(): string;
   PrepareTransfer(): TransferPayload;
   ImportTransfer(data: string): DatabaseInfo;
+  /** Writes the open database, whose file was removed, to the path (empty: its own place); answers the path. */
+  SaveDatabaseBack(path: string): string;
 
   // Files in and out
   GetFileHandling(): FileHandling;

@@ -127,12 +127,32 @@ private:
     bool failed_ = false;
 };
 
-// The stream and limits of the request this worker thread serves now.
+// The stream and limits of the request this worker thread serves now, the
+// budget it holds, and whether its connection ends with its answer.
 struct CurrentRequest {
     DeadlineStream* stream = nullptr;
     const RequestLimits* limits = nullptr;
+    std::atomic<std::size_t>* inFlight = nullptr;
+    std::size_t budgetHeld = 0;
+    bool closeAfter = false;
 };
 thread_local CurrentRequest current;
+
+// The client may still be sending a body that was left unread: closing at
+// once would reset the connection, and the reset can reach the client before
+// the answer does. So the answer is sent, writing stops, and what still
+// arrives is read and dropped for a moment (up to a few MiB) before closing.
+void lingerBeforeClose(socket_t sock) {
+    constexpr std::size_t kMostDropped = 4 * 1024 * 1024;
+    ::shutdown(sock, SHUT_WR);
+    const auto end = SteadyClock::now() + std::chrono::seconds(1);
+    std::array<char, 16 * 1024> sink;
+    for (std::size_t dropped = 0; dropped < kMostDropped && waitFor(sock, POLLIN, end);) {
+        ssize_t got = ::recv(sock, sink.data(), sink.size(), 0);
+        if (got <= 0) break;
+        dropped += static_cast<std::size_t>(got);
+    }
+}
 
 std::chrono::milliseconds fromSeconds(time_t seconds, time_t microseconds) {
     return std::chrono::milliseconds(seconds * 1000 + microseconds / 1000);
@@ -145,6 +165,18 @@ void DeadlineServer::allowBody(std::size_t bytes) {
     auto seconds = std::chrono::seconds(bytes / current.limits->bodyBytesPerSecond);
     current.stream->extend(SteadyClock::now() + current.limits->bodyBase + seconds, bytes);
 }
+
+bool DeadlineServer::takeBodyBudget(std::size_t bytes) {
+    if (!current.inFlight || bytes < current.limits->largeBodyFrom) return true;
+    std::size_t held = current.inFlight->load();
+    do {
+        if (bytes > current.limits->largeBodyBudget - std::min(held, current.limits->largeBodyBudget)) return false;
+    } while (!current.inFlight->compare_exchange_weak(held, held + bytes));
+    current.budgetHeld += bytes;
+    return true;
+}
+
+void DeadlineServer::closeAfterAnswer() { current.closeAfter = true; }
 
 void DeadlineServer::widenBacklog(int connections) {
     // Listening again on a listening socket only changes its backlog.
@@ -178,11 +210,14 @@ bool DeadlineServer::process_and_close_socket(socket_t sock) {
         DeadlineStream stream(sock, fromSeconds(read_timeout_sec_, read_timeout_usec_),
                               fromSeconds(write_timeout_sec_, write_timeout_usec_),
                               SteadyClock::now() + limits_.headers, limits_.headerBytes);
-        current = {&stream, &limits_};
+        current = {&stream, &limits_, &largeBodiesInFlight_};
         bool closed = false;
         ok = process_request(stream, left == 1, closed, nullptr);
+        largeBodiesInFlight_ -= current.budgetHeld;
+        const bool leftUnread = current.closeAfter;
         current = {};
-        if (!ok || closed || stream.failed()) break;
+        if (leftUnread) lingerBeforeClose(sock);
+        if (!ok || closed || leftUnread || stream.failed()) break;
     }
     ::shutdown(sock, SHUT_RDWR);
     ::close(sock);

@@ -9,6 +9,7 @@
 
 #include <httplib.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 
@@ -19,6 +20,11 @@ struct RequestLimits {
     std::chrono::milliseconds bodyBase{10000};
     std::size_t bodyBytesPerSecond = 4 * 1024 * 1024;
     std::size_t headerBytes = 64 * 1024;
+    // Bodies from this size on count against one budget for the whole
+    // process: however many clients send large files at once, the bodies
+    // held in memory together stay within it.
+    std::size_t largeBodyFrom = 1024 * 1024;
+    std::size_t largeBodyBudget = 512 * 1024 * 1024;
 };
 
 class DeadlineServer : public httplib::Server {
@@ -35,6 +41,15 @@ public:
     // reads the refusal instead of a reset connection.
     static void discardBody(std::size_t bytes);
 
+    // Called before the body is read: takes a body of that many bytes from
+    // the budget for large bodies until the request is answered. False when
+    // the budget cannot hold it now (the request is then refused unread).
+    static bool takeBodyBudget(std::size_t bytes);
+
+    // The connection ends once the answer is sent: its request's body was
+    // not read, so what follows on it is no request to parse.
+    static void closeAfterAnswer();
+
     // Lets the system complete this many connections before they are
     // accepted; the library listens with room for 5, and connections past
     // that wait on the handshake's retries, seconds at a time, the page's
@@ -46,6 +61,7 @@ private:
     bool waitForRequest(socket_t sock) const;
 
     RequestLimits limits_;
+    std::atomic<std::size_t> largeBodiesInFlight_{0};
 };
 
 }  // namespace fenrow

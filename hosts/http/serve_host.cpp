@@ -86,6 +86,7 @@ void setPageHeaders(httplib::Response& response) {
 httplib::Server::HandlerResponse refuseUnread(httplib::Response& response, int status, const std::string& message) {
     response.status = status;
     response.set_header("Connection", "close");
+    DeadlineServer::closeAfterAnswer();
     response.set_header("Cache-Control", "no-store");
     response.set_content(errorBody(message), kJson);
     return httplib::Server::HandlerResponse::Handled;
@@ -95,6 +96,27 @@ std::uint64_t contentLength(const httplib::Request& request) {
     return request.get_header_value<std::uint64_t>("Content-Length");
 }
 
+// A declared length must be one run of digits, said once (or said again the
+// same): the library would read "abc" as no body at all, and of two
+// different lengths it would pick one while another reader picked the other.
+bool lengthIsClear(const httplib::Request& request) {
+    auto [first, last] = request.headers.equal_range("Content-Length");
+    for (auto it = first; it != last; ++it) {
+        const std::string& value = it->second;
+        if (value.empty() || value.size() > 19 || value.find_first_not_of("0123456789") != std::string::npos) return false;
+        if (value != first->second) return false;
+    }
+    return true;
+}
+
+// True when the request says it carries a body.
+bool declaresBody(const httplib::Request& request) {
+    return request.has_header("Transfer-Encoding") || (request.has_header("Content-Length") && contentLength(request) > 0);
+}
+
+// How long a client refused for want of memory should wait before sending again.
+constexpr const char* kRetryAfterSeconds = "5";
+
 // A bridge call's body is its argument text, held to the operation's own
 // limit: the calls that carry files take far more than the rest. The length
 // must be declared (a page's fetch always does), so a call that is too large
@@ -102,7 +124,7 @@ std::uint64_t contentLength(const httplib::Request& request) {
 std::optional<std::string> refuseBridgeBody(const httplib::Request& request, int& status) {
     const std::string operation = request.path.substr(std::string_view("/api/").size());
     const std::size_t limit = App::bridge().argumentLimit(operation);
-    if (!request.has_header("Content-Length")) {
+    if (!request.has_header("Content-Length") || request.has_header("Transfer-Encoding")) {
         status = 411;
         return std::string("the request must say how large it is");
     }
@@ -113,6 +135,10 @@ std::optional<std::string> refuseBridgeBody(const httplib::Request& request, int
         }
         status = 413;
         return fmt::format("the request is larger than {} MiB", limit / kMiB);
+    }
+    if (!DeadlineServer::takeBodyBudget(contentLength(request))) {
+        status = 503;
+        return std::string("Fenrow is receiving other large files; try again in a moment");
     }
     DeadlineServer::allowBody(contentLength(request));
     return std::nullopt;
@@ -129,12 +155,21 @@ void refuseStrangers(httplib::Server& server, const ServerIdentity& identity) {
             return refuseUnread(response, refused->status,
                                 refused->status == 401 ? "missing or wrong access token" : "forbidden");
         }
+        if (!lengthIsClear(request)) {
+            logf("serve: refused {} {:?} with 400: unclear Content-Length", request.method, request.path);
+            return refuseUnread(response, 400, "the request could not be read");
+        }
         int status = 0;
         if (isApiPath(request.path) && request.method == "POST") {
-            if (auto tooLarge = refuseBridgeBody(request, status)) {
-                logf("serve: refused {} {:?} with {}: {}", request.method, request.path, status, *tooLarge);
-                return refuseUnread(response, status, *tooLarge);
+            if (auto refused = refuseBridgeBody(request, status)) {
+                logf("serve: refused {} {:?} with {}: {}", request.method, request.path, status, *refused);
+                if (status == 503) response.set_header("Retry-After", kRetryAfterSeconds);
+                return refuseUnread(response, status, *refused);
             }
+        } else if (declaresBody(request)) {
+            // Only bridge calls carry a body; any other is left unread, so the
+            // connection must not go on to read it as a request.
+            DeadlineServer::closeAfterAnswer();
         }
         return httplib::Server::HandlerResponse::Unhandled;
     });

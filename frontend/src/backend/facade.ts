@@ -21,9 +21,23 @@ export function listenToCalls(listener: CallListener): void {
   afterCall = listener;
 }
 
+type FailureListener = (operation: OperationName, error: unknown) => void;
+let afterFailure: FailureListener | undefined;
+
+/** Hears every operation that failed, before its caller does (the offer to save a removed database back). */
+export function listenToFailures(listener: FailureListener): void {
+  afterFailure = listener;
+}
+
 /** Runs one backend operation; rejects with the backend's sentence when it fails. */
 export async function callBackend<Op extends OperationName>(operation: Op, ...args: OperationArgs<Op>): Promise<OperationResult<Op>> {
-  const answer = await runOperation(operation, ...args);
+  let answer: OperationResult<Op>;
+  try {
+    answer = await runOperation(operation, ...args);
+  } catch (error) {
+    afterFailure?.(operation, error);
+    throw error;
+  }
   afterCall?.(operation);
   return answer;
 }
@@ -158,6 +172,7 @@ export const api = {
     size: operation("GetDBSize"),
     prepareTransfer: operation("PrepareTransfer"),
     importTransfer: operation("ImportTransfer"),
+    saveBack: operation("SaveDatabaseBack"),
     downloadBackup: operation("DownloadBackup"),
     upload: operation("UploadDatabase"),
   },

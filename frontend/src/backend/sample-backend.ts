@@ -337,6 +337,9 @@ export function createSampleBackend(): BackendOperations {
     ImportTransfer: () => {
       throw new Error("transfer data is not valid");
     },
+    SaveDatabaseBack: () => {
+      throw new Error("database is not open");
+    },
     GetFileHandling: () => "browser",
     DownloadBackup: () => {
       throw new Error("database is not open");

@@ -11,6 +11,7 @@ import { applyToolVisibility, attachNavigation } from "./navigation";
 import { loadPage, onMarkupPlaced, pageModule, registerPages, type PageLoader, type PageModule, type PageName } from "./pages";
 import { state } from "./state";
 import { setUpSortableTables } from "./tables";
+import { attachSaveBack } from "./save-back";
 import { attachUndo } from "./undo";
 
 /** The dashboard's hooks: the common page ones (redraw draws the plan when one is loaded) and one for start-up. */
@@ -149,6 +150,7 @@ export async function startApp(
   attachConfirmDialog();
   attachGlobalEvents();
   attachUndo(() => reloadEverything(dashboard));
+  attachSaveBack();
   for (const part of shared) part.attach?.();
   document.documentElement.dataset.started = "true";
 }
