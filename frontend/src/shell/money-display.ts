@@ -1,6 +1,7 @@
 // The display currency of the running page: the formatters every page uses,
 // and the places in the markup that show the currency symbol (input
 // prefixes, slider limits, the dollar icons and their text stand-ins).
+import { setNumberCurrency } from "../logic/local-numbers";
 import { createMoneyFormat, readTypedAmount as readAmountIn, writeAmountForField, type AmountReading, type CurrencyInfo, type MoneyFormat } from "../logic/money";
 
 let money: MoneyFormat = createMoneyFormat("USD");
@@ -56,6 +57,7 @@ export function currentCurrency(): CurrencyInfo {
 /** Switches the display currency (US dollars for an unknown code) and repaints the symbol everywhere. */
 export function setDisplayCurrency(code: string): void {
   money = createMoneyFormat(code);
+  setNumberCurrency(code);
   paintCurrencySymbol();
 }
 

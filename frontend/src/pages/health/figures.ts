@@ -2,6 +2,7 @@
 // and goes out each month, the four checks and the overall verdict, where the
 // income goes, and the rows of the income and costs columns. Only active
 // records count; paused ones are still listed in the columns.
+import { numberText, percentText } from "../../logic/local-numbers";
 import { cardMonthlyPayment, loanLeftToPay, loanMonthlyPayment } from "../../logic/debts";
 import { monthlyEquivalent } from "../../logic/recurrence";
 import type { BankAccount, CreditCard, Expense, Income, Loan } from "../../types";
@@ -93,7 +94,7 @@ export function healthFigures(household: Household): HealthFigures {
 }
 
 /** A percentage as the checks show it: rounded to whole, halves upwards. */
-const percent = (value: number) => `${Math.round(value)}%`;
+const percent = (value: number) => percentText(Math.round(value));
 
 function savingsRateCheck(rate: number): Check {
   const status: Status = rate >= 20 ? "good" : rate >= 0 ? "warn" : "bad";
@@ -119,7 +120,7 @@ function runwayCheck(cash: number, accountCount: number, monthlyCosts: number): 
   if (monthlyCosts <= 0) return { name, value: "—", detail: "no monthly costs yet" };
   const months = cash / monthlyCosts;
   const status: Status = months >= 3 ? "good" : months >= 1 ? "warn" : "bad";
-  return { name, value: `${months.toFixed(1)} mo`, status, detail: "target: 3+ months of costs on hand" };
+  return { name, value: `${numberText(months, 1)} mo`, status, detail: "target: 3+ months of costs on hand" };
 }
 
 /** Title, text and button of the empty state: income exists but none counts, or there is no income at all. */
