@@ -186,10 +186,11 @@ function groupedCorrectly(groups: readonly string[]): boolean {
  * into a field the user may edit: grouped and with at least the currency's
  * decimals as the page shows money ("2.340,50" in euros), yet with every
  * digit the number holds (25.035 stays "25,035", never rounded), so an
- * untouched field saves exactly the stored number. Missing or non-finite
- * amounts write as an empty field.
+ * untouched field saves exactly the stored number. A rate ("22,9" %) is
+ * written with minimumDecimals 0. Missing or non-finite amounts write as an
+ * empty field.
  */
-export function writeAmountForField(amount: number | null | undefined, currencyCode: string): string {
+export function writeAmountForField(amount: number | null | undefined, currencyCode: string, minimumDecimals = currencyInfo(currencyCode).decimals): string {
   if (typeof amount !== "number" || !Number.isFinite(amount)) return "";
   const { decimalMark } = separatorsOf(currencyCode);
   // The shortest text that reads back as this very number; "-0" is just 0.
@@ -198,7 +199,7 @@ export function writeAmountForField(amount: number | null | undefined, currencyC
   if (digits.includes("e")) return String(amount).replace(".", decimalMark);
   const [whole, fraction = ""] = digits.split(".");
   const sign = amount < 0 ? "-" : "";
-  const decimals = fraction.padEnd(currencyInfo(currencyCode).decimals, "0");
+  const decimals = fraction.padEnd(minimumDecimals, "0");
   return `${sign}${groupedWhole(whole, currencyCode)}${decimals ? decimalMark + decimals : ""}`;
 }
 

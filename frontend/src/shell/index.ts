@@ -31,6 +31,7 @@ export {
   formatMoney,
   formatMoneyWhole,
   amountFieldText,
+  rateFieldText,
   localDecimals,
   paintCurrencySymbol,
   parseAmount,

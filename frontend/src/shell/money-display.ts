@@ -41,6 +41,11 @@ export function amountFieldText(amount: number | null | undefined): string {
   return writeAmountForField(amount, money.currency.code);
 }
 
+/** A stored rate (an APR, a tax rate) for a field: as amountFieldText, without padding its decimals ("22,9"). */
+export function rateFieldText(rate: number | null | undefined): string {
+  return writeAmountForField(rate, money.currency.code, 0);
+}
+
 /** An example number written with a point ("0.00", "e.g. 24.99") as the display currency writes it ("0,00"). */
 export function localDecimals(example: string): string {
   return example.replace(/(\d)\.(\d)/g, `$1${money.decimalSeparator}$2`);

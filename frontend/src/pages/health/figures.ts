@@ -98,12 +98,12 @@ const percent = (value: number) => percentText(Math.round(value));
 
 function savingsRateCheck(rate: number): Check {
   const status: Status = rate >= 20 ? "good" : rate >= 0 ? "warn" : "bad";
-  return { name: "Savings Rate", value: percent(rate), status, detail: "target: keep 20%+ of income" };
+  return { name: "Savings Rate", value: percent(rate), status, detail: `target: keep ${percent(20)}+ of income` };
 }
 
 function debtToIncomeCheck(ratio: number): Check {
   const status: Status = ratio < 20 ? "good" : ratio <= 36 ? "warn" : "bad";
-  return { name: "Debt-to-Income", value: percent(ratio), status, detail: "target: under 36% to debt payments" };
+  return { name: "Debt-to-Income", value: percent(ratio), status, detail: `target: under ${percent(36)} to debt payments` };
 }
 
 function utilizationCheck(balances: number, limits: number): Check {
@@ -111,7 +111,7 @@ function utilizationCheck(balances: number, limits: number): Check {
   if (limits <= 0) return { name, value: "—", detail: "no credit cards added" };
   const used = (balances / limits) * 100;
   const status: Status = used < 30 ? "good" : used < 70 ? "warn" : "bad";
-  return { name, value: percent(used), status, detail: "target: under 30% of card limits" };
+  return { name, value: percent(used), status, detail: `target: under ${percent(30)} of card limits` };
 }
 
 function runwayCheck(cash: number, accountCount: number, monthlyCosts: number): Check {
