@@ -60,7 +60,7 @@ export function showNotice(text: string): void {
 }
 
 const CHANGE_ID = "app-change";
-/** A change's label and what it did to the plan arrive separately, this close together. */
+/** What a change did to the plan, told before the change's own words, waits this long for them. */
 const SAME_CHANGE_MS = 3000;
 let changeTimer: ReturnType<typeof setTimeout> | undefined;
 let focusNextChangeNotice = false;
@@ -122,7 +122,8 @@ export function showChangeNotice(text: string, actionLabel: string, action: () =
  */
 export function showChangeDetail(alone: string, after: string): void {
   const now = Date.now();
-  const joinsShown = shown.label !== null && shown.detail === null && now - shown.at < SAME_CHANGE_MS && !document.getElementById(CHANGE_ID)?.hidden;
+  // The change's own words come first as a rule, and may be slow to come: they are joined however long ago they came.
+  const joinsShown = shown.label !== null && shown.detail === null && !document.getElementById(CHANGE_ID)?.hidden;
   shown = joinsShown ? { ...shown, detail: { alone, after } } : { label: null, detail: { alone, after }, action: null, at: now };
   paintChangeNotice();
 }
