@@ -61,6 +61,8 @@ export function attachSideMenu(): void {
   // A click on the dimmed page beside the open sidebar folds it.
   document.addEventListener("click", (event) => {
     const target = event.target as Element;
+    // The skip link that opened it is beside it too.
+    if (target.closest(".skip-link")) return;
     if (sideMenuOpen() && !sidebar.contains(target) && !toggle.contains(target)) closeSideMenu(false);
   });
   // Tabbing out of the open sidebar folds it, so it never hides where the focus went.
