@@ -3,6 +3,8 @@
 // smaller one, where the page's top bar and the database button would be cut.
 #pragma once
 
+#include <algorithm>
+
 #include "app/config_files.hpp"
 
 namespace fenrow {
@@ -24,11 +26,26 @@ struct WindowSize {
     int height = 0;
 };
 
+// The room for the window's content: the work area without the title bar.
+inline WindowSize usableContent(const WorkArea& area) {
+    return {area.width, std::max(1, area.height - kTitleBarAllowance)};
+}
+
 // The content size to open with: the saved size, shrunk to fit inside the
 // work area with its title bar. An unknown work area (0 × 0) changes nothing.
-WindowSize fitToWorkArea(const WindowState& saved, const WorkArea& area);
+// Inline: the window module takes only what the program itself uses from
+// the backend's library, and the program never calls this.
+inline WindowSize fitToWorkArea(const WindowState& saved, const WorkArea& area) {
+    if (area.width <= 0 || area.height <= 0) return {saved.width, saved.height};
+    const WindowSize room = usableContent(area);
+    return {std::min(saved.width, room.width), std::min(saved.height, room.height)};
+}
 
 // The minimum content size: the page's own minimum, or less where the work area is smaller.
-WindowSize minimumSizeFor(const WorkArea& area);
+inline WindowSize minimumSizeFor(const WorkArea& area) {
+    if (area.width <= 0 || area.height <= 0) return {kWindowMinimumWidth, kWindowMinimumHeight};
+    const WindowSize room = usableContent(area);
+    return {std::min(kWindowMinimumWidth, room.width), std::min(kWindowMinimumHeight, room.height)};
+}
 
 }  // namespace fenrow

@@ -160,7 +160,7 @@ echo "== a saved size larger than a small screen opens within it"
 # A second X server with a laptop's small screen; window.json holds a size from a larger one.
 Xvfb -displayfd 3 -screen 0 1024x600x24 -nolisten tcp 3> "$work/small-display" 2> "$work/small-xvfb.log" &
 pids+=("$!")
-for ((i = 0; i < 100; i++)); do [ -s "$work/small-display" ] && break; sleep 0.1; done
+for ((i = 0; i < 300; i++)); do [ -s "$work/small-display" ] && break; sleep 0.1; done
 [ -s "$work/small-display" ] || fail "the small screen's X server did not start"
 small_display=":$(head -n 1 "$work/small-display")"
 printf '{"width": 1440, "height": 900, "maximized": false}' > "$XDG_CONFIG_HOME/Fenrow/window.json"

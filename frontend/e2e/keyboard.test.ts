@@ -129,11 +129,11 @@ describe("moving around", () => {
 
   it("goes back to the navigation from deep in a page, by g then m or the skip link", async () => {
     await showPage(page, "expenses");
-    await page.focus('[aria-label="Edit Rent"]');
+    await page.focus("#exp-btn-add");
     await page.keyboard.press("g");
     await page.keyboard.press("m");
     expect(await focused()).toBe("Expenses");
-    await page.focus('[aria-label="Edit Rent"]');
+    await page.focus("#exp-btn-add");
     await page.focus(".skip-link-end");
     expect(await page.isVisible(".skip-link-end")).toBe(true);
     await page.keyboard.press("Enter");

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <thread>
 
+#include "app/window_fit.hpp"
 #include "hosts/gtk/bridge_channel.hpp"
 #include "hosts/gtk/debug_log.hpp"
 #include "hosts/gtk/gobject_ref.hpp"
@@ -18,7 +19,6 @@
 #include "hosts/gtk/web_view_policies.hpp"
 #include "hosts/gtk/webkit_environment.hpp"
 #include "hosts/gtk/window_shell.hpp"
-#include "app/window_fit.hpp"
 #include "util/log.hpp"
 
 namespace fenrow::gtk {
