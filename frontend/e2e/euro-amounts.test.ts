@@ -94,7 +94,8 @@ describe("figures besides money", () => {
   it("writes percentages and months the Euro's way, as the money around them", async () => {
     await server.call("SaveToolSettings", [true, false, false, false, true]);
     await showPage(page, "cards");
-    expect(plain(await textOf(page, "#cc-table .usage-figure"))).toBe("24.691 %");
+    // A card far over its limit shows a full meter: "100 %", with the space German puts before it.
+    expect(plain(await textOf(page, "#cc-table .usage-figure"))).toBe("100 %");
     expect(plain(await rowText("cc-table", "Visa"))).toContain("22,9 %");
     await showPage(page, "health");
     const checks = plain(await page.locator("#health-checks").innerText());
