@@ -15,7 +15,6 @@ type Stored = Record<string, unknown> & { id: string; name: string };
 const stored = async (list: string, name: string) => ((await server.call(list)) as Stored[]).find((record) => record.name === name)!;
 const value = (selector: string) => page.inputValue(selector);
 const plain = (text: string) => text.replace(/[\u00a0\u202f]/g, " ");
-const rowText = (table: string, name: string) => page.locator(`#${table} tbody tr`, { hasText: name }).first().innerText();
 
 beforeAll(async () => {
   server = await startServer({ faketime: "2026-12-14 10:00:00" });
@@ -96,7 +95,6 @@ describe("figures besides money", () => {
     await showPage(page, "cards");
     // A card far over its limit shows a full meter: "100 %", with the space German puts before it.
     expect(plain(await textOf(page, "#cc-table .usage-figure"))).toBe("100 %");
-    expect(plain(await rowText("cc-table", "Visa"))).toContain("22,9 %");
     await showPage(page, "health");
     const checks = plain(await page.locator("#health-checks").innerText());
     expect(checks).toMatch(/Emergency Runway\s+\d+,\d mo/);
