@@ -42,7 +42,33 @@ string(JSON FENROW_COPYRIGHT GET "${FENROW_PROJECT_CONFIG}" info copyright)
 set(FENROW_COPYRIGHT_FILE ${CMAKE_BINARY_DIR}/doc/copyright)
 file(WRITE ${FENROW_COPYRIGHT_FILE} "Fenrow\n${FENROW_COPYRIGHT}\n")
 
-add_custom_target(fenrow_desktop_files ALL DEPENDS ${icon_files} ${FENROW_MANUAL_PAGE})
+# Who answers for the package, in the "name <address>" form Debian asks for.
+set(FENROW_MAINTAINER "The Fenrow developers <fenrow@users.noreply.github.com>")
+
+# The package's changelog, which Debian keeps beside the copyright notice. The
+# package is native (its version has no Debian revision), so the file is
+# changelog.gz in Debian's changelog format: one entry for this version,
+# dated by its release in the AppStream metadata.
+file(READ ${CMAKE_SOURCE_DIR}/packaging/${FENROW_APP_ID}.metainfo.xml FENROW_METAINFO)
+string(REGEX MATCH "<release version=\"${FENROW_PRODUCT_VERSION}\" date=\"([0-9-]+)\"" FENROW_RELEASE "${FENROW_METAINFO}")
+if(NOT FENROW_RELEASE)
+  message(FATAL_ERROR "packaging/${FENROW_APP_ID}.metainfo.xml has no <release> for version ${FENROW_PRODUCT_VERSION}")
+endif()
+execute_process(COMMAND date -u -R -d "${CMAKE_MATCH_1} 12:00" OUTPUT_VARIABLE FENROW_RELEASE_DATE OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+set(FENROW_CHANGELOG_TEXT ${CMAKE_BINARY_DIR}/doc/changelog)
+file(WRITE ${FENROW_CHANGELOG_TEXT} "fenrow (${FENROW_PRODUCT_VERSION}) unstable; urgency=medium
+
+  * Fenrow ${FENROW_PRODUCT_VERSION}.
+
+ -- ${FENROW_MAINTAINER}  ${FENROW_RELEASE_DATE}
+")
+set(FENROW_CHANGELOG_FILE ${CMAKE_BINARY_DIR}/doc/changelog.gz)
+add_custom_command(OUTPUT ${FENROW_CHANGELOG_FILE}
+  COMMAND gzip -9nkf ${FENROW_CHANGELOG_TEXT}
+  DEPENDS ${FENROW_CHANGELOG_TEXT}
+  VERBATIM)
+
+add_custom_target(fenrow_desktop_files ALL DEPENDS ${icon_files} ${FENROW_MANUAL_PAGE} ${FENROW_CHANGELOG_FILE})
 
 # The Debian package. dpkg-shlibdeps finds the libraries the program links;
 # the rest are programs and files it uses at run time.
@@ -54,7 +80,7 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "plans a household's money around its payd
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_MAINTAINER "The Fenrow developers")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${FENROW_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # xdg-open opens attachments and addresses; /etc/mime.types names attachments;

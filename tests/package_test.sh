@@ -3,8 +3,8 @@
 # given as $1) and installed with dpkg into an empty folder tree: the program,
 # desktop entry, icons, AppStream metadata and manual page must land where
 # desktop environments and man look, pass their validators and agree with each
-# other, apt must accept the package, and the installed program must report
-# the package's version.
+# other, apt must accept the package and lintian find no error in it, and the
+# installed program must report the package's version.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir="$(realpath "${1:-build}")"
@@ -48,6 +48,8 @@ done
 outside_usr() { ! dpkg-deb -c "$deb" | awk '{print $6}' | grep -Ev '^\./(usr(/.*)?)?$'; }
 check "every file installs under /usr" outside_usr
 check "apt accepts the package and finds its dependencies" apt-get install --simulate --no-install-recommends "$deb"
+check "the maintainer has a name and an address" grep -Eq '^[^<]+ <[^@ ]+@[^> ]+>$' <<<"$(dpkg-deb -f "$deb" Maintainer)"
+check "lintian finds no errors in the package" lintian --fail-on error --no-tag-display-limit "$deb"
 
 # Installed into an empty tree, as dpkg would on a fresh machine.
 root="$work/root"
@@ -58,6 +60,7 @@ usr="$root/usr"
 
 check "the program is /usr/bin/fenrow" test -x "$usr/bin/fenrow"
 check "the copyright notice is where Debian keeps it" grep -qF "$(project_info copyright)" "$usr/share/doc/fenrow/copyright"
+check "the changelog names this version" grep -qF "fenrow ($version) unstable" <(zcat "$usr/share/doc/fenrow/changelog.gz")
 check "the installed program prints the version" test "$("$usr/bin/fenrow" --version)" = "Fenrow $version"
 # Without a display, a program that found its window module says so; one that
 # did not would point to browser mode instead.

@@ -12,7 +12,9 @@
 #     a screenshot shows the page drawn (not a blank window), the window's
 #     class is the application id of its desktop entry, and SIGTERM
 #     closes the window through the shutdown hook, which removes the
-#     opened-attachments folder.
+#     opened-attachments folder;
+#  3. on a small screen (1024 × 600), a saved size larger than the screen
+#     opens the window within it.
 #
 # Usage: tests/window_smoke.sh [build folder]   (default: build)
 set -euo pipefail
@@ -153,4 +155,30 @@ wait_for_exit "$fenrow_pid" 20 || fail "the window did not close on SIGTERM"
 [ -d "$XDG_DATA_HOME/Fenrow/webview" ] || fail "the web view keeps no data under \$XDG_DATA_HOME/Fenrow/webview"
 
 if [ -n "${FENROW_SMOKE_SCREENSHOT:-}" ]; then cp "$work/screen.png" "$FENROW_SMOKE_SCREENSHOT"; fi
+
+echo "== a saved size larger than a small screen opens within it"
+# A second X server with a laptop's small screen; window.json holds a size from a larger one.
+Xvfb -displayfd 3 -screen 0 1024x600x24 -nolisten tcp 3> "$work/small-display" 2> "$work/small-xvfb.log" &
+pids+=("$!")
+for ((i = 0; i < 300; i++)); do [ -s "$work/small-display" ] && break; sleep 0.1; done
+[ -s "$work/small-display" ] || fail "the small screen's X server did not start"
+small_display=":$(head -n 1 "$work/small-display")"
+printf '{"width": 1440, "height": 900, "maximized": false}' > "$XDG_CONFIG_HOME/Fenrow/window.json"
+DISPLAY="$small_display" "$build_dir/fenrow" > "$work/small.out" 2> "$work/small.log" &
+small_pid=$!
+pids+=("$small_pid")
+wait_for_line "$work/small.log" 60 'bridge: IsReady -> {"result":true}' || fail "the window on the small screen did not start its page"
+small_id="$(xwininfo -display "$small_display" -root -tree | awk '/"Fenrow"/ {print $1; exit}')"
+[ -n "$small_id" ] || fail "no window titled Fenrow on the small screen"
+geometry="$(xwininfo -display "$small_display" -id "$small_id")"
+left="$(awk '/Absolute upper-left X/ {print $NF}' <<< "$geometry")"
+top="$(awk '/Absolute upper-left Y/ {print $NF}' <<< "$geometry")"
+width="$(awk '/^ *Width:/ {print $NF}' <<< "$geometry")"
+height="$(awk '/^ *Height:/ {print $NF}' <<< "$geometry")"
+echo "window on a 1024x600 screen: ${width}x${height} at ${left},${top}"
+((left >= 0 && top >= 0 && left + width <= 1024 && top + height <= 600)) ||
+  fail "the window (${width}x${height} at ${left},${top}) does not fit the 1024x600 screen"
+kill -TERM "$small_pid"
+wait_for_exit "$small_pid" 20 || fail "the window on the small screen did not close on SIGTERM"
+
 echo "window smoke test passed"

@@ -1,5 +1,6 @@
 // The check writer against a real `fenrow --serve`: settings and the live
-// face with its MICR line and amount in words, the register (save, edit
+// face with its MICR line and amount in words, printing refused until the
+// bank's details are there, the register (save, edit
 // keeping the number, duplicate, delete while editing), the layout (drag
 // clamped at the edge and kept across a reload, sizes, toggles, Reset
 // Positions), the signature from a file, and the printed PDF.
@@ -67,6 +68,18 @@ async function writeCheck(payee: string, amount: string, memo = ""): Promise<voi
 }
 
 describe("check writer", () => {
+  it("refuses to print without the bank's details and asks for them in the settings", async () => {
+    await writeCheck("Nobody Yet", "10");
+    await page.click("#ck-print-btn");
+    expect(await page.isHidden("#check-print-preview")).toBe(true);
+    expect(await textOf(page, "#cs-error")).toBe("Add your bank details in Check Settings before printing");
+    expect(await page.isVisible("#check-settings-body")).toBe(true);
+    expect(await page.evaluate(() => document.activeElement?.id)).toBe("cs-bank");
+    expect(await axeViolations(page, "#page-checks")).toEqual([]);
+    await page.click("#cs-cancel-btn");
+    await writeCheck("", "");
+  });
+
   it("shows a blank MICR line, then the settings saved, with a routing warning that never refuses", async () => {
     expect(await faceText("ck-micr-el")).toBe("a000000000a 000000000000c 1001");
     expect(await page.inputValue("#ck-date-input")).toBe("7/4/2025");

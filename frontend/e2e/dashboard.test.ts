@@ -129,7 +129,8 @@ describe("without a plan", () => {
     expect(await steps()).toEqual([
       "1 Set your payday schedule Tell Fenrow when you get paid — monthly, weekly, every two weeks (e.g. every other Friday) or twice a month (e.g. the 1st and 15th) — so it can organize every bill around your actual paycheck. Go to Settings →",
       "2 Add your income Add your salary, side income, or any regular earnings. Each paycheck keeps its own schedule, so a second earner paid on other days lands on their real paydays. Add Income →",
-      "3 Review your expenses We've added some common expenses to get you started. Review them and add anything that's missing. Review Expenses →",
+      // With no expenses at all, the third step asks for them rather than speaking of examples.
+      "3 Add your expenses Add the bills you pay regularly — rent, utilities, insurance, subscriptions — so each lands in the pay period it falls in. Add Expenses →",
     ]);
     expect(await page.isVisible("#dash-gen-form")).toBe(false);
     expect(await axeViolations(page, "#page-dashboard")).toEqual([]);

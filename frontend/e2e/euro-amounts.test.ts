@@ -31,6 +31,9 @@ beforeAll(async () => {
   await server.call("AddCreditCard", ["Visa", 5000, 1234567.89, 22.9, 25.035, 96.43, 20, 19, 0, 0]);
   await server.call("AddLoan", ["Car loan", "standard", 8400.5, 6.25, 265.125, 9, 0, 0, 0, "biweekly"]);
   await server.call("GeneratePlan", [2]);
+  await server.call("SaveCheckSettings", [
+    { accountName: "Anna Schmidt", accountAddress: "", accountCity: "", accountState: "", accountZip: "", bankName: "Sparkasse", routingNumber: "021000021", accountNumber: "4711", nextNumber: 1001 },
+  ]);
   browser = await launchBrowser();
   page = await browser.newPage({ viewport: { width: 1440, height: 900 } });
   forwardPageProblems(page);
@@ -48,16 +51,16 @@ describe("record dialogs", () => {
   // page, prefix, list, record, the amount fields as shown, the field changed and what is typed there
   const cases: Array<[string, string, string, string, Record<string, string>, string, string, Record<string, number>]> = [
     ["expenses", "exp", "GetExpenses", "Internet", { "exp-amount": "25,035" }, "exp-amount", "1.025,5", { amount: 1025.5 }],
-    ["income", "inc", "GetIncome", "Salary", { "inc-amount": "1250,5" }, "inc-amount", "1300", { amount: 1300 }],
+    ["income", "inc", "GetIncome", "Salary", { "inc-amount": "1.250,50" }, "inc-amount", "1300", { amount: 1300 }],
     ["accounts", "acct", "GetBankAccounts", "Checking", { "acct-balance": "45,678000000000004" }, "acct-balance", "45,68", { balance: 45.68 }],
     [
       "cards", "cc", "GetCreditCards", "Visa",
-      { "cc-limit": "5000", "cc-balance": "1234567,89", "cc-apr": "22,9", "cc-min-payment": "25,035", "cc-annual-fee": "96,43" },
+      { "cc-limit": "5.000,00", "cc-balance": "1.234.567,89", "cc-apr": "22,9", "cc-min-payment": "25,035", "cc-annual-fee": "96,43" },
       "cc-apr", "19,99", { apr: 19.99 },
     ],
     [
       "loans", "loan", "GetLoans", "Car loan",
-      { "loan-balance": "8400,5", "loan-apr": "6,25", "loan-min-payment": "265,125" },
+      { "loan-balance": "8.400,50", "loan-apr": "6,25", "loan-min-payment": "265,125" },
       "loan-min-payment", "270,4", { minPayment: 270.4 },
     ],
   ];
@@ -83,6 +86,19 @@ describe("record dialogs", () => {
     await page.fill(`#${changed}`, typed);
     await save();
     expect(await stored(list, record)).toEqual({ ...before, ...after });
+  });
+});
+
+describe("figures besides money", () => {
+  it("writes percentages and months the Euro's way, as the money around them", async () => {
+    await server.call("SaveToolSettings", [true, false, false, false, true]);
+    await showPage(page, "cards");
+    // A card far over its limit shows a full meter: "100 %", with the space German puts before it.
+    expect(plain(await textOf(page, "#cc-table .usage-figure"))).toBe("100 %");
+    await showPage(page, "health");
+    const checks = plain(await page.locator("#health-checks").innerText());
+    expect(checks).toMatch(/Emergency Runway\s+\d+,\d mo/i);
+    expect(checks).toContain("target: under 36 % to debt payments");
   });
 });
 
@@ -141,7 +157,7 @@ describe("the check form", () => {
     await page.waitForSelector("#check-body tr");
 
     await historyButton("Edit").click();
-    expect(await value("#ck-amount-input")).toBe("84,2");
+    expect(await value("#ck-amount-input")).toBe("84,20");
     expect(plain(await textOf(page, "#ck-amount-el"))).toBe("84,20 €");
     await page.click("#ck-save-btn");
     await expect.poll(async () => (await page.textContent("#ck-save-btn"))?.trim()).toBe("Save to History");
@@ -189,7 +205,7 @@ describe("the negotiation forms", () => {
     await page.waitForSelector("#neg-detail-view:not([hidden])");
 
     await page.click("#neg-d-edit");
-    expect(await value(".neg-acct-amount")).toBe("1250,5");
+    expect(await value(".neg-acct-amount")).toBe("1.250,50");
     await page.click("#neg-btn-submit");
     await page.waitForSelector("#neg-modal", { state: "hidden" });
     expect((await collector()).accounts[0].claimed).toBe(1250.5);
@@ -204,7 +220,7 @@ describe("the negotiation forms", () => {
       await page.waitForSelector("#neg-entry-modal[open]");
     };
     await editEntry();
-    expect(await value("#neg-e-offer-amount")).toBe("750,5");
+    expect(await value("#neg-e-offer-amount")).toBe("750,50");
     await page.click("#neg-entry-submit");
     await page.waitForSelector("#neg-entry-modal", { state: "hidden" });
     expect((await collector()).entries[0].offerAmount).toBe(750.5);

@@ -1,10 +1,11 @@
 // Working the record pages with the keyboard: after each action the focus
 // stays where the user was (the row, the nearest row, or the add button);
-// a delete question starts on Cancel; the skip link and the heading after
-// navigating; and at the smallest window the Actions column stays in view.
+// a delete question starts on Cancel; the skip links, the page shortcuts
+// and their list, and the heading after navigating; and at the smallest window the Actions column stays in view.
 import type { Browser, Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { FenrowServer } from "./harness";
+import { axeViolations } from "./axe";
 import { openPage, openRecordPage, showPage } from "./record-pages";
 
 let server: FenrowServer;
@@ -124,6 +125,57 @@ describe("moving around", () => {
     expect(await page.isVisible(".skip-link")).toBe(true);
     await page.keyboard.press("Enter");
     expect(await focused()).toBe("page-heading");
+  });
+
+  it("goes back to the navigation from deep in a page, by g then m or the skip link", async () => {
+    await showPage(page, "expenses");
+    await page.focus("#exp-btn-add");
+    await page.keyboard.press("g");
+    await page.keyboard.press("m");
+    expect(await focused()).toBe("Expenses");
+    await page.focus("#exp-btn-add");
+    await page.focus(".skip-link-end");
+    expect(await page.isVisible(".skip-link-end")).toBe(true);
+    await page.keyboard.press("Enter");
+    expect(await focused()).toBe("Expenses");
+  });
+
+  it("goes to pages with g and a letter outside text fields, and lists the keys with ?", async () => {
+    await page.focus("#page-heading");
+    await page.keyboard.press("g");
+    await page.keyboard.press("i");
+    expect(await page.textContent("#page-heading")).toBe("INCOME");
+    expect(await focused()).toBe("page-heading");
+    // Typed into a field, the same letters are text.
+    await showPage(page, "expenses");
+    await page.focus("#exp-search");
+    await page.keyboard.type("gi");
+    expect(await page.inputValue("#exp-search")).toBe("gi");
+    expect(await page.textContent("#page-heading")).toBe("EXPENSES");
+    await page.fill("#exp-search", "");
+
+    await page.focus("#page-heading");
+    await page.keyboard.press("?");
+    await page.waitForSelector("#shortcuts-modal[open]");
+    const listed = await page.$$eval("#shortcuts-list dt", (keys) => keys.map((key) => key.textContent));
+    expect(listed).toContain("g then e");
+    expect(await page.textContent("#shortcuts-list")).toContain("Expenses");
+    expect(await axeViolations(page, "#shortcuts-modal")).toEqual([]);
+    // Letter keys can be switched off (for speech input, or keys pressed by accident), and on again.
+    await page.uncheck("#shortcuts-letters");
+    await page.keyboard.press("Escape");
+    await page.waitForSelector("#shortcuts-modal", { state: "hidden" });
+    await page.focus("#page-heading");
+    await page.keyboard.press("g");
+    await page.keyboard.press("a");
+    expect(await page.textContent("#page-heading")).toBe("EXPENSES");
+    await page.click("#shortcuts-btn");
+    await page.check("#shortcuts-letters");
+    await page.click("#shortcuts-done");
+    await page.focus("#page-heading");
+    await page.keyboard.press("g");
+    await page.keyboard.press("a");
+    expect(await page.textContent("#page-heading")).toBe("ACCOUNTS");
   });
 
   it("puts the focus on the heading after navigating", async () => {

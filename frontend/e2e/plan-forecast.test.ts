@@ -5,8 +5,9 @@
 // −$1,400 between Nov 1 and Nov 14 although that period ends in surplus;
 // a changed Rent reaches the periods ahead while a ticked Rent stays;
 // ticking a bill leaves the balance where it is; bills due soon can be
-// ticked from their list; a week later the unpaid Rent is overdue and the
-// ended period folds and archives; and a new database's examples go at once.
+// ticked from their list, the focus moving on to the next; a week later the unpaid Rent is overdue and the
+// ended period folds and archives; and a new database's examples go at
+// once, the welcome then speaking of the expenses that are left.
 import { mkdtemp, rm } from "node:fs/promises";
 import os from "node:os";
 import path from "node:path";
@@ -97,7 +98,13 @@ describe("the forecast from today", () => {
     await rowOf(page, "exp-table", "Rent").locator("text=Edit").click();
     await page.fill("#exp-amount", "1,450");
     await page.click("#exp-btn-submit");
-    await expect.poll(() => textOf(page, "#app-status")).toBe("Rent: 1 upcoming period updated");
+    // One notice for the change, saying what reached the plan, never a second one stacked on it.
+    await expect.poll(() => textOf(page, "#app-change span")).toBe("Changed Rent — 1 upcoming period updated");
+    expect(await page.locator("#app-notices > :not([hidden])").count()).toBe(1);
+    expect(await textOf(page, "#app-change button")).toBe("Undo");
+    // The notice sits under the page, never over it: the page's area ends where the notice begins.
+    const [content, notices] = await Promise.all([page.locator("#content").boundingBox(), page.locator("#app-notices").boundingBox()]);
+    expect(content!.y + content!.height).toBeLessThanOrEqual(notices!.y + 0.5);
 
     expect(await storedItem(NOV, "Rent")).toMatchObject({ amount: 1450, paid: false });
     expect(await storedItem(DEC, "Rent")).toMatchObject({ amount: 1500, paid: true });
@@ -107,6 +114,7 @@ describe("the forecast from today", () => {
   });
 
   it("lists the bills due within a week, reaches a row from its link, and ticks from the list while the balance holds", async () => {
+    const focusedLabel = () => page.evaluate(() => document.activeElement?.getAttribute("aria-label") ?? document.activeElement?.id ?? "");
     const listed = () => page.locator("#dash-due-soon-list .due-soon-link").allTextContents();
     expect(await listed()).toEqual(["Phone", "Rent"]);
 
@@ -114,13 +122,26 @@ describe("the forecast from today", () => {
     expect(await row(NOV, "Rent").locator(".plan-paid").evaluate((box) => box === document.activeElement)).toBe(true);
 
     expect(await summary(OCT)).toEqual(["Total Expenses $50.00", "Total Income $0.00", "Short $50.00", "Balance After $100.00"]);
-    await page.getByRole("checkbox", { name: "Paid: Phone" }).first().click();
+    await page.locator("#dash-due-soon-list .due-soon-paid").first().focus();
+    await page.keyboard.press("Space");
     await expect.poll(listed).toEqual(["Rent"]);
+    // The ticked bill's box is gone: the focus moves on to the bill now in its place.
+    await expect.poll(focusedLabel).toBe("Paid: Rent");
+    expect(await page.locator("#app-notices > :not([hidden])").count()).toBe(1);
     expect((await storedItem(OCT, "Phone")).paid).toBe(true);
     // The ticked Phone has left the bank balance already: the period's budget stays, the balance no longer drops.
     expect(await summary(OCT)).toEqual(["Total Expenses $50.00", "Total Income $0.00", "Short $50.00", "Balance After $150.00"]);
     expect(await textOf(page, "#dash-balance-value")).toBe("$150.00");
     expect(await axeViolations(page, "#page-dashboard")).toEqual([]);
+
+    // The last bill ticked empties the list: the focus goes to its heading, which says nothing else is due.
+    await page.keyboard.press("Space");
+    await expect.poll(listed).toEqual([]);
+    await expect.poll(focusedLabel).toBe("dash-due-soon-title");
+    expect(await textOf(page, "#dash-due-soon-none")).toBe("Nothing else is due in the next 7 days.");
+    expect(await axeViolations(page, "#page-dashboard")).toEqual([]);
+    // Rent goes back to unpaid for the week that follows.
+    await server.call("TogglePlanItem", [(await storedItem(NOV, "Rent")).id]);
   });
 
   it("a week later marks the unpaid Rent overdue, folds the ended period and archives it on request", async () => {
@@ -163,6 +184,11 @@ describe("the example expenses", () => {
       await page.click("#confirm-yes");
       await expect.poll(async () => ((await fresh.call("GetExpenses")) as Item[]).map((expense) => expense.name).sort()).toEqual(["Childcare", "Gym"]);
       await expect.poll(() => page.locator(".welcome-step-note").count()).toBe(0);
+      // The welcome speaks of what is left, no longer of examples.
+      expect(await textOf(page, ".welcome-step:last-child .welcome-step-desc")).toBe(
+        "Check that every regular bill is listed with its amount and due day, and add anything that's missing.",
+      );
+      expect(await page.getByText("We've added some common expenses").count()).toBe(0);
     } finally {
       await fresh.stop();
     }

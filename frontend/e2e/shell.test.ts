@@ -63,6 +63,12 @@ describe("navigation", () => {
       const active = await page.$$eval(".nav-item.active", (items) => items.map((i) => [(i as HTMLElement).dataset.page, i.getAttribute("aria-current")]));
       expect(active).toEqual([[name, "page"]]);
     }
+    // The trail names the dashboard once on the dashboard, and leads from it elsewhere.
+    const trail = () => page.$$eval(".breadcrumb > *", (parts) => parts.filter((part) => !(part as HTMLElement).hidden).map((part) => part.textContent).join(" "));
+    await page.click('.nav-item[data-page="dashboard"]');
+    expect(await trail()).toBe("Dashboard");
+    await page.click('.nav-item[data-page="income"]');
+    expect(await trail()).toBe("Dashboard › Income");
     await page.context().close();
   });
 

@@ -51,7 +51,9 @@ describe("undo", () => {
     const before = await server.call("GetExpenses");
     await openPage(page, "expenses");
     await rowOf(page, "exp-table", "Rent").locator("text=Delete").click();
-    await expect.poll(() => textOf(page, "#app-change span")).toBe("Deleted Rent");
+    // What the delete did to the plan ahead joins the same line.
+    await expect.poll(() => textOf(page, "#app-change span")).toMatch(/^Deleted Rent( — \d+ upcoming periods? updated)?$/);
+    expect(await page.locator("#app-notices > :not([hidden])").count()).toBe(1);
     expect(await notice().getByRole("button").textContent()).toBe("Undo");
     expect(await axeViolations(page, "#app-change")).toEqual([]);
 

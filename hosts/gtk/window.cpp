@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <thread>
 
+#include "app/window_fit.hpp"
 #include "hosts/gtk/bridge_channel.hpp"
 #include "hosts/gtk/debug_log.hpp"
 #include "hosts/gtk/gobject_ref.hpp"
@@ -23,8 +24,6 @@
 namespace fenrow::gtk {
 namespace {
 
-constexpr int kMinimumWidth = 800;
-constexpr int kMinimumHeight = 500;
 // How long the page may take to hand over what it is still saving when the
 // window's close button is pressed, before the window closes anyway.
 constexpr guint kPageCloseGraceMs = 1500;
@@ -54,13 +53,30 @@ void setWindowIcon(GtkWidget* window, const PageFiles& pageFiles) {
     g_object_unref(loader);
 }
 
+// The work area (without panels) of the monitor the window opens on: the
+// primary one, else the first; 0 × 0 when the display names none.
+WorkArea startingWorkArea() {
+    GdkDisplay* display = gdk_display_get_default();
+    if (!display) return {};
+    GdkMonitor* monitor = gdk_display_get_primary_monitor(display);
+    if (!monitor && gdk_display_get_n_monitors(display) > 0) monitor = gdk_display_get_monitor(display, 0);
+    if (!monitor) return {};
+    GdkRectangle area{};
+    gdk_monitor_get_workarea(monitor, &area);
+    return {area.width, area.height};
+}
+
 GtkWidget* newWindow(const WindowState& state) {
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_window_set_title(GTK_WINDOW(window), "Fenrow");
-    gtk_window_set_default_size(GTK_WINDOW(window), state.width, state.height);
+    const WorkArea area = startingWorkArea();
+    const WindowSize size = fitToWorkArea(state, area);
+    gtk_window_set_default_size(GTK_WINDOW(window), size.width, size.height);
+    gtk_window_set_position(GTK_WINDOW(window), GTK_WIN_POS_CENTER);
+    const WindowSize smallest = minimumSizeFor(area);
     GdkGeometry minimum{};
-    minimum.min_width = kMinimumWidth;
-    minimum.min_height = kMinimumHeight;
+    minimum.min_width = smallest.width;
+    minimum.min_height = smallest.height;
     gtk_window_set_geometry_hints(GTK_WINDOW(window), nullptr, &minimum, GDK_HINT_MIN_SIZE);
     if (state.maximized) gtk_window_maximize(GTK_WINDOW(window));
     paintWindowBackground(window);

@@ -1,6 +1,7 @@
 // The figures of the expense page, without the page: the monthly totals, the
 // share of income the expenses and debt payments take, each expense's bar in
 // the "% of Income" column, and the search and tag filter of the table.
+import { percentText } from "./local-numbers";
 import { cardMonthlyPayment, loanMonthlyPayment } from "./debts";
 import { monthlyEquivalent } from "./recurrence";
 import type { CreditCard, Expense, Income, Loan } from "../types";
@@ -45,9 +46,9 @@ export function shareOfIncome(expenses: readonly Expense[], monthly: number, inc
   const color = percent < 80 ? GOOD : percent < 100 ? CAUTION : BAD;
   const line =
     debt > 0
-      ? `expenses ${Math.round((monthly / income) * 100)}% · debt ${Math.round((debt / income) * 100)}%`
+      ? `expenses ${percentText((monthly / income) * 100)} · debt ${percentText((debt / income) * 100)}`
       : `biggest: ${biggestExpense(expenses)?.name ?? ""}`;
-  return { value: `${percent}%`, color, line };
+  return { value: percentText(percent), color, line };
 }
 
 /** The active expense with the largest monthly equivalent; the first in list order on a tie. */
@@ -76,7 +77,7 @@ export interface IncomeShare {
 export function incomeShare(monthlyCost: number, income: number): IncomeShare | null {
   if (income <= 0) return null;
   const percent = (monthlyCost / income) * 100;
-  const text = percent >= 10 ? `${Math.round(percent)}%` : `${(Math.round(percent * 10) / 10).toFixed(1)}%`;
+  const text = percent >= 10 ? percentText(percent) : percentText(Math.round(percent * 10) / 10, 1);
   const color = percent < 5 ? GOOD : percent < 15 ? CAUTION : BAD;
   return { width: Math.max(0, Math.min(100, percent)), text, color };
 }

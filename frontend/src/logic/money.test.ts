@@ -93,6 +93,19 @@ describe("parseAmount", () => {
   });
 });
 
+describe("numbers and percentages", () => {
+  it.each([
+    ["EUR", "1,8 %", "0,9", "1.234"],
+    ["USD", "1.8%", "0.9", "1,234"],
+    ["CHF", "1.8%", "0.9", "1'234"],
+  ])("%s writes 1.8 percent as %s, 0.9 months as %s and 1234 as %s", (code, percent, months, count) => {
+    const money = createMoneyFormat(code);
+    expect(plain(money.formatPercent(1.8, 1))).toBe(percent);
+    expect(money.formatNumber(0.9, 1)).toBe(months);
+    expect(plain(money.formatNumber(1234, 0))).toBe(count);
+  });
+});
+
 describe("writeAmountForField", () => {
   const amounts = [0.01, 25.035, 96.43, 1250.5, 1234567.89, 45.678000000000004, 0, -17.5, 1e21, 1.5e-7];
 
@@ -104,11 +117,20 @@ describe("writeAmountForField", () => {
     }
   });
 
-  it("writes the currency's decimal separator and every stored digit, without grouping", () => {
-    expect(writeAmountForField(25.035, "EUR")).toBe("25,035");
-    expect(writeAmountForField(1234567.89, "BRL")).toBe("1234567,89");
-    expect(writeAmountForField(1250.5, "USD")).toBe("1250.5");
-    expect(writeAmountForField(45.678000000000004, "ZAR")).toBe("45,678000000000004");
+  it.each([
+    [85.4, "EUR", "85,40"],
+    [2340.5, "EUR", "2.340,50"],
+    [25.035, "EUR", "25,035"],
+    [1234567.89, "BRL", "1.234.567,89"],
+    [1250.5, "USD", "1,250.50"],
+    [-17.5, "USD", "-17.50"],
+    [1234567, "INR", "12,34,567.00"],
+    [1234.5, "JPY", "1,234.5"],
+    [2340, "JPY", "2,340"],
+    [1234.5, "CHF", "1'234.50"],
+    [45.678000000000004, "ZAR", "45,678000000000004"],
+  ])("writes %d in %s as %s: grouped, at least the currency's decimals, every stored digit", (amount, code, text) => {
+    expect(plain(writeAmountForField(amount, code))).toBe(text);
   });
 
   it("leaves the field empty for a missing amount", () => {

@@ -29,6 +29,11 @@ export const CURRENCIES: readonly CurrencyInfo[] = [
   { code: "THB", label: "Thai Baht (฿)", locale: "th-TH", decimals: 2 },
 ];
 
+/** The locale that formats the currency, or US English when the engine lacks it. */
+function localeOf(currency: CurrencyInfo): string {
+  return Intl.NumberFormat.supportedLocalesOf([currency.locale]).length > 0 ? currency.locale : "en-US";
+}
+
 /** The list entry of a code; US dollars for a code the list does not hold. */
 export function currencyInfo(code: string): CurrencyInfo {
   return CURRENCIES.find((currency) => currency.code === code) ?? CURRENCIES[0];
@@ -44,12 +49,16 @@ export interface MoneyFormat {
   formatMoneyWhole(amount: number | null | undefined): string;
   /** The locale's decimal separator, for examples such as placeholders ("0,00"). */
   decimalSeparator: string;
+  /** A plain number the way the currency's locale writes it, with exactly this many decimals ("0,9", "1.234"). */
+  formatNumber(value: number, decimals: number): string;
+  /** A percentage (18.5 for 18.5 %) the way the currency's locale writes it ("18,5 %", "18.5%"). */
+  formatPercent(value: number, decimals: number): string;
 }
 
 /** Formatting for a currency code, in the locale the currency list names for it. */
 export function createMoneyFormat(code: string): MoneyFormat {
   const currency = currencyInfo(code);
-  const locale = Intl.NumberFormat.supportedLocalesOf([currency.locale]).length > 0 ? currency.locale : "en-US";
+  const locale = localeOf(currency);
   const exact = currencyFormatter(locale, currency.code, currency.decimals);
   const whole = currencyFormatter(locale, currency.code, 0);
   const symbol = whole.formatToParts(0).find((part) => part.type === "currency")?.value || "$";
@@ -59,6 +68,8 @@ export function createMoneyFormat(code: string): MoneyFormat {
     formatMoney: (amount) => exact.format(finiteOrZero(amount)),
     formatMoneyWhole: (amount) => whole.format(Math.round(finiteOrZero(amount))),
     decimalSeparator: new Intl.NumberFormat(locale).formatToParts(1.5).find((part) => part.type === "decimal")?.value ?? ".",
+    formatNumber: (value, decimals) => numberFormatter(locale, "decimal", decimals).format(finiteOrZero(value)),
+    formatPercent: (value, decimals) => numberFormatter(locale, "percent", decimals).format(finiteOrZero(value) / 100),
   };
 }
 
@@ -76,6 +87,18 @@ function currencyFormatter(locale: string, code: string, decimals: number): Intl
     // An engine that predates the "negative" sign display rejects it; the default still formats correctly.
     return new Intl.NumberFormat(locale, options);
   }
+}
+
+const numberFormatters = new Map<string, Intl.NumberFormat>();
+
+function numberFormatter(locale: string, style: "decimal" | "percent", decimals: number): Intl.NumberFormat {
+  const key = `${locale}|${style}|${decimals}`;
+  let formatter = numberFormatters.get(key);
+  if (!formatter) {
+    formatter = new Intl.NumberFormat(locale, { style, minimumFractionDigits: decimals, maximumFractionDigits: decimals });
+    numberFormatters.set(key, formatter);
+  }
+  return formatter;
 }
 
 function finiteOrZero(amount: number | null | undefined): number {
@@ -102,7 +125,7 @@ function separatorsOf(code: string): Separators {
   const cached = readingRules.get(code);
   if (cached) return cached;
   const currency = currencyInfo(code);
-  const locale = Intl.NumberFormat.supportedLocalesOf([currency.locale]).length > 0 ? currency.locale : "en-US";
+  const locale = localeOf(currency);
   const numbers = new Intl.NumberFormat(locale, { minimumFractionDigits: 2, maximumFractionDigits: 2 });
   const parts = numbers.formatToParts(1234567.5);
   const group = parts.find((part) => part.type === "group")?.value ?? ",";
@@ -160,16 +183,30 @@ function groupedCorrectly(groups: readonly string[]): boolean {
 
 /**
  * A stored amount written the way readTypedAmount reads it back, for putting
- * into a field the user may edit: every digit the number holds (25.035 stays
- * 25.035, never rounded to the currency's decimals) with this currency's
- * decimal separator and no grouping, so an untouched field saves exactly the
- * stored number. Missing or non-finite amounts write as an empty field.
+ * into a field the user may edit: grouped and with at least the currency's
+ * decimals as the page shows money ("2.340,50" in euros), yet with every
+ * digit the number holds (25.035 stays "25,035", never rounded), so an
+ * untouched field saves exactly the stored number. A rate ("22,9" %) is
+ * written with minimumDecimals 0. Missing or non-finite amounts write as an
+ * empty field.
  */
-export function writeAmountForField(amount: number | null | undefined, currencyCode: string): string {
+export function writeAmountForField(amount: number | null | undefined, currencyCode: string, minimumDecimals = currencyInfo(currencyCode).decimals): string {
   if (typeof amount !== "number" || !Number.isFinite(amount)) return "";
+  const { decimalMark } = separatorsOf(currencyCode);
   // The shortest text that reads back as this very number; "-0" is just 0.
-  const digits = String(amount === 0 ? 0 : amount);
-  return digits.replace(".", separatorsOf(currencyCode).decimalMark);
+  const digits = String(Math.abs(amount));
+  // Numbers too large or too small for plain digits keep their exponent, which reads back the same.
+  if (digits.includes("e")) return String(amount).replace(".", decimalMark);
+  const [whole, fraction = ""] = digits.split(".");
+  const sign = amount < 0 ? "-" : "";
+  const decimals = fraction.padEnd(minimumDecimals, "0");
+  return `${sign}${groupedWhole(whole, currencyCode)}${decimals ? decimalMark + decimals : ""}`;
+}
+
+/** The whole part's digits grouped as the currency's locale groups them ("1.234.567"). */
+function groupedWhole(whole: string, currencyCode: string): string {
+  const locale = localeOf(currencyInfo(currencyCode));
+  return new Intl.NumberFormat(locale, { maximumFractionDigits: 0 }).format(BigInt(whole));
 }
 
 /** The typed amount as a number (see readTypedAmount); NaN when the text is refused, so a check such as `amount > 0` fails. */

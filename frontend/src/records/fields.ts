@@ -1,7 +1,7 @@
 // Reading and filling the fields of the record dialogs. Amounts are read as
 // typed amounts in the display currency's format; days and counts as whole numbers.
 import { parseWholeNumber } from "../logic/debt-forms";
-import { amountFieldText, byId, parseAmount } from "../shell";
+import { amountFieldText, byId, parseAmount, rateFieldText } from "../shell";
 
 type Field = HTMLInputElement | HTMLSelectElement;
 
@@ -29,12 +29,17 @@ export function readWholeNumber(id: string): number {
  */
 export function setField(id: string, value: string | number): void {
   const element = field(id);
-  const text = typeof value === "number" && isAmountField(element) ? amountFieldText(value) : String(value);
+  const text = typeof value === "number" && isAmountField(element) ? numberFieldText(element, value) : String(value);
   if (element instanceof HTMLSelectElement && ![...element.options].some((option) => option.value === text)) {
     element.selectedIndex = 0;
     return;
   }
   element.value = text;
+}
+
+/** Money (a field behind the currency symbol) shows the currency's decimals, "85,40"; a rate as stored, "22,9". */
+function numberFieldText(element: Field, value: number): string {
+  return element.closest(".input-group")?.querySelector(".input-prefix") ? amountFieldText(value) : rateFieldText(value);
 }
 
 function isAmountField(element: Field): boolean {

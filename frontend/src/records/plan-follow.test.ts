@@ -18,9 +18,9 @@ describe("the plan change note", () => {
   const before = plan(week(0, [item("a", "rent", 1200, { paid: true }), item("g", "gym", 20)]), week(1, [item("b", "rent", 1200)]), week(2, [item("c", "rent", 1200)]));
 
   it.each([
-    ["nothing changed", before, ""],
-    ["one record's amount in two periods", plan(week(0, [item("a", "rent", 1200, { paid: true }), item("g", "gym", 20)]), week(1, [item("b", "rent", 1450)]), week(2, [item("c", "rent", 1450)])), "Rent: 2 upcoming periods updated"],
-    ["a record removed from one period", plan(week(0, [item("a", "rent", 1200, { paid: true })]), week(1, [item("b", "rent", 1200)]), week(2, [item("c", "rent", 1200)])), "Gym: 1 upcoming period updated"],
-    ["two records, each in one period", plan(week(0, [item("a", "rent", 1200, { paid: true })]), week(1, []), week(2, [item("c", "rent", 1200)])), "Plan: 2 upcoming periods updated"],
-  ])("%s", (_, after, note) => expect(planChangeNote(before, after, names)).toBe(note));
+    ["nothing changed", before, null],
+    ["one record's amount in two periods", plan(week(0, [item("a", "rent", 1200, { paid: true }), item("g", "gym", 20)]), week(1, [item("b", "rent", 1450)]), week(2, [item("c", "rent", 1450)])), { alone: "Rent: 2 upcoming periods updated", after: "2 upcoming periods updated" }],
+    ["a record removed from one period", plan(week(0, [item("a", "rent", 1200, { paid: true })]), week(1, [item("b", "rent", 1200)]), week(2, [item("c", "rent", 1200)])), { alone: "Gym: 1 upcoming period updated", after: "1 upcoming period updated" }],
+    ["two records, each in one period", plan(week(0, [item("a", "rent", 1200, { paid: true })]), week(1, []), week(2, [item("c", "rent", 1200)])), { alone: "Plan: 2 upcoming periods updated", after: "2 upcoming periods updated" }],
+  ])("%s", (_, after, note) => expect(planChangeNote(before, after, names)).toEqual(note));
 });

@@ -34,13 +34,19 @@ export function changedPeriods(before: PlanData | null, after: PlanData | null):
   return changed;
 }
 
-/** "Rent: 3 upcoming periods updated"; without a name when several records changed; empty when nothing did. */
-export function planChangeNote(before: PlanData | null, after: PlanData | null, nameOf: (refId: string) => string): string {
+/** What reached the plan: "Rent: 3 upcoming periods updated" alone, "3 upcoming periods updated" after the change's own words. */
+export interface PlanChangeNote {
+  alone: string;
+  after: string;
+}
+
+/** The note of a record change; without a name when several records changed; null when nothing reached the plan. */
+export function planChangeNote(before: PlanData | null, after: PlanData | null, nameOf: (refId: string) => string): PlanChangeNote | null {
   const changed = changedPeriods(before, after);
   const periods = new Set([...changed.values()].flatMap((set) => [...set]));
-  if (periods.size === 0) return "";
+  if (periods.size === 0) return null;
   const count = `${periods.size} upcoming ${periods.size === 1 ? "period" : "periods"} updated`;
   const [only] = changed.keys();
   const name = changed.size === 1 ? nameOf(only) : "";
-  return name ? `${name}: ${count}` : `Plan: ${count}`;
+  return { alone: name ? `${name}: ${count}` : `Plan: ${count}`, after: count };
 }

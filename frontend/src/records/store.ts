@@ -2,7 +2,7 @@
 // them changes. Every mutating backend operation answers with the fresh full
 // list of its kind; storing it here replaces the page's copy and redraws the
 // pages that show it or compute from it.
-import { api, currentPage, failureReason, hasBackend, keepingRowFocus, redrawPage, showNotice, showStatus, state, type PageName } from "../shell";
+import { api, currentPage, failureReason, hasBackend, keepingRowFocus, redrawPage, showChangeDetail, showNotice, state, type PageName } from "../shell";
 import type { BankAccount, CreditCard, Expense, Income, Loan, PlanData, Tag } from "../types";
 import { planChangeNote } from "./plan-follow";
 
@@ -89,7 +89,7 @@ async function planNow(): Promise<PlanData | null> {
 function notePlanChange<K extends RecordKind>(kind: K, before: PlanData | null, after: PlanData | null, oldList: RecordLists[K]): void {
   const records = [...(state as RecordLists)[kind], ...oldList] as Array<{ id: string; name: string }>;
   const note = planChangeNote(before, after, (refId) => records.find((record) => record.id === refId)?.name ?? "");
-  if (note) showStatus(note);
+  if (note) showChangeDetail(note.alone, note.after);
 }
 
 /**

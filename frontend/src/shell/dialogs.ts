@@ -10,7 +10,7 @@ import { focusRowSpot, rowSpotOf, type RowSpot } from "./focus-return";
 const ESCAPE_CLOSES = [
   "exp-modal", "inc-modal", "cc-modal", "loan-modal", "acct-modal", "confirm-modal", "db-modal", "tag-modal",
   "neg-modal", "neg-entry-modal", "neg-letter-modal", "neg-sent-modal", "neg-sender-modal",
-  "tx-send-modal", "tx-recv-modal",
+  "tx-send-modal", "tx-recv-modal", "shortcuts-modal",
 ];
 
 const escapeHandlers: Array<() => void> = [];

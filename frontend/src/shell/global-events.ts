@@ -3,6 +3,8 @@
 import { api, hasBackend } from "../backend/facade";
 import { hostRuntime } from "../backend/host";
 import { closeAllDialogs } from "./dialogs";
+import { handleShortcutKeys } from "./shortcuts";
+import { closeSideMenu, focusNavigation, sideMenuOpen } from "./side-menu";
 import { state } from "./state";
 import { handleUndoKeys } from "./undo";
 
@@ -19,10 +21,12 @@ export function onFindKey(handler: FindHandler): void {
 
 function onKeyDown(event: KeyboardEvent): void {
   if (event.key === "Escape") {
-    closeAllDialogs();
+    // The open menu is the topmost thing on a narrow window: Escape folds it first.
+    if (sideMenuOpen() && !document.querySelector("dialog[open]")) closeSideMenu();
+    else closeAllDialogs();
     return;
   }
-  if (handleUndoKeys(event)) return;
+  if (handleUndoKeys(event) || handleShortcutKeys(event)) return;
   const findKey = (event.ctrlKey || event.metaKey) && !event.altKey && event.key.toLowerCase() === "f";
   if (findKey && state.currentPage === "dashboard" && findHandler?.()) event.preventDefault();
 }
@@ -54,11 +58,16 @@ function reportWindowSize(): void {
   api.host.saveWindowState(width, height, maximized).catch((error: unknown) => console.warn("SaveWindowState:", error));
 }
 
-/** The skip link moves the focus past the sidebar without touching the address (it may carry the access token's place). */
+/**
+ * The skip links move the focus past the sidebar, or back to it, without
+ * touching the address (it may carry the access token's place).
+ */
 function onSkipLink(event: MouseEvent): void {
-  if (!(event.target as Element | null)?.closest?.(".skip-link")) return;
+  const link = (event.target as Element | null)?.closest?.<HTMLElement>(".skip-link");
+  if (!link) return;
   event.preventDefault();
-  document.getElementById("page-heading")?.focus();
+  if (link.dataset.skip === "navigation") focusNavigation();
+  else document.getElementById("page-heading")?.focus();
 }
 
 export function attachGlobalEvents(): void {

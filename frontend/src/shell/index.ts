@@ -6,6 +6,7 @@ export { api, callBackend, hasBackend } from "../backend/facade";
 export { hostRuntime } from "../backend/host";
 export { escapeHtml, isolate } from "../logic/html";
 export { CURRENCIES } from "../logic/money";
+export { numberText, percentText, typedDecimals } from "../logic/local-numbers";
 export { monthlyEquivalent, recurrenceInfo } from "../logic/recurrence";
 export {
   daysUntilDay,
@@ -22,7 +23,7 @@ export { confirmAction, confirmDelete, confirmPermanentDelete, hideDialog, onEsc
 export { byId, maybeById, setIsolatedText } from "./dom";
 export { attachExportButton, deliverFile, downloadBase64, fileHandling, type ExportedFile } from "./file-delivery";
 export { onFindKey } from "./global-events";
-export { failureReason, showNotice, showStatus } from "./notice";
+export { failureReason, showChangeDetail, showNotice } from "./notice";
 export { keepingRowFocus, noteRowSpot, returnToRowSpot } from "./focus-return";
 export {
   currencySymbol,
@@ -30,6 +31,7 @@ export {
   formatMoney,
   formatMoneyWhole,
   amountFieldText,
+  rateFieldText,
   localDecimals,
   paintCurrencySymbol,
   parseAmount,

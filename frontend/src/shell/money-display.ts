@@ -1,6 +1,7 @@
 // The display currency of the running page: the formatters every page uses,
 // and the places in the markup that show the currency symbol (input
 // prefixes, slider limits, the dollar icons and their text stand-ins).
+import { setNumberCurrency } from "../logic/local-numbers";
 import { createMoneyFormat, readTypedAmount as readAmountIn, writeAmountForField, type AmountReading, type CurrencyInfo, type MoneyFormat } from "../logic/money";
 
 let money: MoneyFormat = createMoneyFormat("USD");
@@ -40,6 +41,11 @@ export function amountFieldText(amount: number | null | undefined): string {
   return writeAmountForField(amount, money.currency.code);
 }
 
+/** A stored rate (an APR, a tax rate) for a field: as amountFieldText, without padding its decimals ("22,9"). */
+export function rateFieldText(rate: number | null | undefined): string {
+  return writeAmountForField(rate, money.currency.code, 0);
+}
+
 /** An example number written with a point ("0.00", "e.g. 24.99") as the display currency writes it ("0,00"). */
 export function localDecimals(example: string): string {
   return example.replace(/(\d)\.(\d)/g, `$1${money.decimalSeparator}$2`);
@@ -56,6 +62,7 @@ export function currentCurrency(): CurrencyInfo {
 /** Switches the display currency (US dollars for an unknown code) and repaints the symbol everywhere. */
 export function setDisplayCurrency(code: string): void {
   money = createMoneyFormat(code);
+  setNumberCurrency(code);
   paintCurrencySymbol();
 }
 

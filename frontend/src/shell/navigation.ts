@@ -37,6 +37,10 @@ export function navigateTo(name: string): Promise<void> {
   const title = isPageName(name) ? PAGE_TITLES[name] : name;
   byId("page-heading").textContent = title.toUpperCase();
   byId("breadcrumb-leaf").textContent = title;
+  // The dashboard is the trail's root: it is named once, not "Dashboard › Dashboard".
+  const atRoot = name === "dashboard";
+  byId("breadcrumb-root").hidden = atRoot;
+  byId("breadcrumb-sep").hidden = atRoot;
   if (!wasCurrent) byId("content").scrollTop = 0;
   if (!isPageName(name)) return Promise.resolve();
   state.currentPage = name;

@@ -5,6 +5,8 @@ import { AccessRefused, waitForBackend } from "../backend/host";
 import type { ToolSettings } from "../types";
 import { attachConfirmDialog } from "./dialogs";
 import { attachGlobalEvents } from "./global-events";
+import { attachShortcuts } from "./shortcuts";
+import { attachSideMenu } from "./side-menu";
 import { paintCurrencySymbol, setDisplayCurrency } from "./money-display";
 import { failureReason, showNotice } from "./notice";
 import { applyToolVisibility, attachNavigation } from "./navigation";
@@ -149,6 +151,8 @@ export async function startApp(
   });
   attachConfirmDialog();
   attachGlobalEvents();
+  attachSideMenu();
+  attachShortcuts();
   attachUndo(() => reloadEverything(dashboard));
   attachSaveBack();
   for (const part of shared) part.attach?.();

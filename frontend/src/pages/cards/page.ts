@@ -1,7 +1,7 @@
 // Credit cards: limits, balances, usage and upcoming statements, the
 // statistic cards over the active cards, the searchable table and the card
 // dialog. The page redraws from the card list in memory.
-import { api, byId, formatMoney, onTableSortChange, ordinal, renderRecordTable, sortRecords, state, type PageModule } from "../../shell";
+import { api, byId, formatMoney, onTableSortChange, ordinal, renderRecordTable, sortRecords, state, type PageModule, percentText, typedDecimals } from "../../shell";
 import {
   actionsCell,
   applyRecordChange,
@@ -38,20 +38,20 @@ function drawStats(): void {
   setStat("cc-stat-limit", formatMoney(totals.limit));
   setStat("cc-stat-balance", formatMoney(totals.balance));
   setStat("cc-stat-available", formatMoney(totals.available));
-  setStat("cc-stat-usage", `${totals.usagePercent}%`, usageColor(totals.usagePercent));
+  setStat("cc-stat-usage", percentText(totals.usagePercent), usageColor(totals.usagePercent));
   setStat("cc-stat-cards", activeCardsLine(totals.activeCount));
 }
 
 function usageCell(card: CreditCard): HTMLTableCellElement {
   const usage = cardUsagePercent(card);
   const color = usageColor(usage);
-  const figure = span("usage-figure", `${Math.round(usage)}%`);
+  const figure = span("usage-figure", percentText(Math.round(usage)));
   figure.style.color = color;
   return cell("cell-usage", meterBar(usage, color), figure);
 }
 
 function aprCell(apr: number): HTMLTableCellElement {
-  return cell("cell-number", apr > 0 ? `${apr}%` : dash());
+  return cell("cell-number", apr > 0 ? percentText(apr, typedDecimals(apr)) : dash());
 }
 
 function minPaymentCell(card: CreditCard): HTMLTableCellElement {

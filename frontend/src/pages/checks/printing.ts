@@ -4,6 +4,7 @@
 import { api, byId, onEscape } from "../../shell";
 import { FACE_ELEMENTS, FACE_HEIGHT, FACE_WIDTH, checkState } from "./elements";
 import { isShownOnFace, redrawFace } from "./face";
+import { bankDetailsReady } from "./settings-section";
 
 /**
  * The print style sheet lays the document out 149% as wide as the paper, and
@@ -123,11 +124,16 @@ export function closePrintPreview(): void {
 
 /**
  * Redraws the face, copies what prints into the frame and shows the preview;
- * afterClose runs once it is closed. An amount the face refuses opens no
- * preview: its reason stays under the amount field, which takes the focus.
+ * afterClose runs once it is closed. Without the bank's details no preview
+ * opens: the settings ask for them. An amount the face refuses opens none
+ * either: its reason stays under the amount field, which takes the focus.
  */
 export function openPrintPreview(afterClose?: () => void): void {
   redrawFace();
+  if (!bankDetailsReady(checkState.settings)) {
+    afterClose?.();
+    return;
+  }
   if (!byId("ck-err-amount").hidden) {
     byId("ck-amount-input").focus();
     return;

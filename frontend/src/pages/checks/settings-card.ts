@@ -7,6 +7,7 @@ import { redrawFace } from "./face";
 import { CHECK_NUMBER_PROBLEM, followNewNextNumber } from "./check-form";
 import { checkState, proposedNumber } from "./elements";
 import { reason, showProblem } from "./problems";
+import { setSettingsOpen } from "./settings-section";
 
 /** Larger images are refused: reading them would stall the page, and a signature needs far less. */
 export const SIGNATURE_LIMIT_BYTES = 5 * 1024 * 1024;
@@ -56,13 +57,6 @@ function readSettingsForm(): CheckSettings {
   return settings;
 }
 
-function setSectionOpen(open: boolean): void {
-  byId("check-settings-body").hidden = !open;
-  const button = byId("check-settings-btn");
-  button.textContent = open ? "Close" : "Edit";
-  button.setAttribute("aria-expanded", String(open));
-}
-
 async function saveSettings(): Promise<void> {
   const typed = readSettingsForm();
   if (Number.isNaN(typed.nextNumber)) {
@@ -78,7 +72,7 @@ async function saveSettings(): Promise<void> {
     return;
   }
   showProblem("cs-error", "");
-  setSectionOpen(false);
+  setSettingsOpen(false);
   byId("check-settings-btn").focus();
   followNewNextNumber(proposedBefore);
   redrawFace();
@@ -139,9 +133,9 @@ function removeSignature(): void {
 }
 
 export function attachSettingsCard(): void {
-  byId("check-settings-btn").addEventListener("click", () => setSectionOpen(byId("check-settings-body").hidden));
+  byId("check-settings-btn").addEventListener("click", () => setSettingsOpen(byId("check-settings-body").hidden));
   byId("cs-cancel-btn").addEventListener("click", () => {
-    setSectionOpen(false);
+    setSettingsOpen(false);
     byId("check-settings-btn").focus();
   });
   byId("cs-save-btn").addEventListener("click", () => void saveSettings());

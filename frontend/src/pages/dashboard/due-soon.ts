@@ -9,12 +9,23 @@ import { lateNote } from "./period-html";
 import { openEnded } from "./ended-periods";
 import { dashboard, runPlanOperation, showPlan } from "./plan-state";
 
+/**
+ * The place in the list of the bill just ticked there: the redraw that takes
+ * it out puts the focus on the bill now in that place, or on the list's
+ * heading when none is left (the tick box itself, gone, would drop the
+ * focus to the page).
+ */
+let tickedAt: number | null = null;
+
 export function drawDueSoon(weeks: readonly WeekData[], today: string): void {
   const entries = dueSoon(weeks, today);
-  const section = byId("dash-due-soon");
-  section.hidden = entries.length === 0;
   const list = byId("dash-due-soon-list");
-  const focused = document.activeElement instanceof HTMLElement && list.contains(document.activeElement) ? document.activeElement.dataset.id : undefined;
+  const section = byId("dash-due-soon");
+  const focusAt = tickedAt ?? focusedPlace(list);
+  tickedAt = null;
+  // Emptied by a tick, the section stays for its heading to hold the focus, saying nothing is left.
+  section.hidden = entries.length === 0 && focusAt === null;
+  byId("dash-due-soon-none").hidden = entries.length > 0;
   list.innerHTML = entries
     .map(({ item, overdue }) => {
       const name = escapeHtml(item.name);
@@ -30,8 +41,16 @@ export function drawDueSoon(weeks: readonly WeekData[], today: string): void {
       );
     })
     .join("");
-  // A ticked bill leaves the list: the keyboard stays in it, on the next one.
-  if (focused !== undefined) (list.querySelector<HTMLElement>(".due-soon-paid") ?? byId("dash-due-soon-title")).focus({ preventScroll: true });
+  if (focusAt === null) return;
+  const boxes = list.querySelectorAll<HTMLElement>(".due-soon-paid");
+  (boxes[Math.min(focusAt, boxes.length - 1)] ?? byId("dash-due-soon-title")).focus({ preventScroll: true });
+}
+
+/** The place of the item holding the focus in the list, or null when the focus is elsewhere. */
+function focusedPlace(list: HTMLElement): number | null {
+  const item = document.activeElement?.closest(".due-soon-item");
+  if (!item || !list.contains(item)) return null;
+  return [...list.children].indexOf(item);
 }
 
 function showRow(id: string, periodIdx: number): void {
@@ -53,11 +72,15 @@ export function attachDueSoon(): void {
     const box = event.target as HTMLInputElement;
     if (!box.matches(".due-soon-paid")) return;
     const id = box.dataset.id ?? "";
-    box.disabled = true;
+    // Not disabled while the tick is stored: a disabled box would lose the focus to the page.
+    if (box.getAttribute("aria-disabled") === "true") return;
+    box.setAttribute("aria-disabled", "true");
+    tickedAt = focusedPlace(list);
     void runPlanOperation("tick the item", () => api.plan.togglePaid(id)).then((plan) => {
       if (plan) return;
+      tickedAt = null;
       box.checked = false;
-      box.disabled = false;
+      box.removeAttribute("aria-disabled");
     });
   });
   list.addEventListener("click", (event) => {

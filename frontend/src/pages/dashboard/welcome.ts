@@ -41,15 +41,30 @@ function welcomeSteps(scheduleSet: boolean, hasIncome: boolean): WelcomeStep[] {
         void navigateTo("income").then(() => setTimeout(() => document.getElementById("inc-btn-add")?.click(), ADD_INCOME_DELAY_MS));
       },
     },
-    {
-      title: "Review your expenses",
-      description: "We've added some common expenses to get you started. Review them and add anything that's missing.",
-      done: false,
-      button: "Review Expenses",
-      run: () => navigateTo("expenses"),
-      ...exampleNote(),
-    },
+    expensesStep(),
   ];
+}
+
+/** The expenses step says what is there: the starter examples, the user's own expenses, or none yet. */
+function expensesStep(): WelcomeStep {
+  const step = { title: "Review your expenses", done: false, run: () => void navigateTo("expenses") };
+  if (exampleExpenseCount() > 0) {
+    return {
+      ...step,
+      description: "We've added some common expenses to get you started. Review them and add anything that's missing.",
+      button: "Review Expenses",
+      ...exampleNote(),
+    };
+  }
+  if (state.expenses.length > 0) {
+    return { ...step, description: "Check that every regular bill is listed with its amount and due day, and add anything that's missing.", button: "Review Expenses" };
+  }
+  return {
+    ...step,
+    title: "Add your expenses",
+    description: "Add the bills you pay regularly — rent, utilities, insurance, subscriptions — so each lands in the pay period it falls in.",
+    button: "Add Expenses",
+  };
 }
 
 /** While starter examples are left, the expenses step says so and offers to remove them. */

@@ -135,6 +135,9 @@ function drawTable(): void {
   const shown = sortRecords("exp", filterExpenses(state.expenses, search, tagFilter));
   const income = monthlyTotal(state.income);
   renderRecordTable(shown, "exp-table", "exp-empty", (expense) => buildRow(expense, income));
+  // An empty Tags column would only squeeze the names: it shows once some expense has a tag.
+  const tagged = state.expenses.some((expense) => expense.tagIDs.some((id) => state.tags.some((tag) => tag.id === id)));
+  byId("exp-table").classList.toggle("no-tags", !tagged);
 
   const total = state.expenses.length;
   const filtering = search !== "" || tagFilter !== "";

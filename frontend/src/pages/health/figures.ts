@@ -2,6 +2,7 @@
 // and goes out each month, the four checks and the overall verdict, where the
 // income goes, and the rows of the income and costs columns. Only active
 // records count; paused ones are still listed in the columns.
+import { numberText, percentText } from "../../logic/local-numbers";
 import { cardMonthlyPayment, loanLeftToPay, loanMonthlyPayment } from "../../logic/debts";
 import { monthlyEquivalent } from "../../logic/recurrence";
 import type { BankAccount, CreditCard, Expense, Income, Loan } from "../../types";
@@ -93,16 +94,16 @@ export function healthFigures(household: Household): HealthFigures {
 }
 
 /** A percentage as the checks show it: rounded to whole, halves upwards. */
-const percent = (value: number) => `${Math.round(value)}%`;
+const percent = (value: number) => percentText(Math.round(value));
 
 function savingsRateCheck(rate: number): Check {
   const status: Status = rate >= 20 ? "good" : rate >= 0 ? "warn" : "bad";
-  return { name: "Savings Rate", value: percent(rate), status, detail: "target: keep 20%+ of income" };
+  return { name: "Savings Rate", value: percent(rate), status, detail: `target: keep ${percent(20)}+ of income` };
 }
 
 function debtToIncomeCheck(ratio: number): Check {
   const status: Status = ratio < 20 ? "good" : ratio <= 36 ? "warn" : "bad";
-  return { name: "Debt-to-Income", value: percent(ratio), status, detail: "target: under 36% to debt payments" };
+  return { name: "Debt-to-Income", value: percent(ratio), status, detail: `target: under ${percent(36)} to debt payments` };
 }
 
 function utilizationCheck(balances: number, limits: number): Check {
@@ -110,7 +111,7 @@ function utilizationCheck(balances: number, limits: number): Check {
   if (limits <= 0) return { name, value: "—", detail: "no credit cards added" };
   const used = (balances / limits) * 100;
   const status: Status = used < 30 ? "good" : used < 70 ? "warn" : "bad";
-  return { name, value: percent(used), status, detail: "target: under 30% of card limits" };
+  return { name, value: percent(used), status, detail: `target: under ${percent(30)} of card limits` };
 }
 
 function runwayCheck(cash: number, accountCount: number, monthlyCosts: number): Check {
@@ -119,7 +120,7 @@ function runwayCheck(cash: number, accountCount: number, monthlyCosts: number): 
   if (monthlyCosts <= 0) return { name, value: "—", detail: "no monthly costs yet" };
   const months = cash / monthlyCosts;
   const status: Status = months >= 3 ? "good" : months >= 1 ? "warn" : "bad";
-  return { name, value: `${months.toFixed(1)} mo`, status, detail: "target: 3+ months of costs on hand" };
+  return { name, value: `${numberText(months, 1)} mo`, status, detail: "target: 3+ months of costs on hand" };
 }
 
 /** Title, text and button of the empty state: income exists but none counts, or there is no income at all. */

@@ -3,7 +3,7 @@
 // with a switch that pauses or resumes it. Drawn from the records in memory;
 // the arithmetic lives in health-figures.ts.
 import { applyRecordChange, badge, element, span, statusSwitch } from "../../records";
-import { api, byId, formatMoney, formatMoneyWhole, isolate, navigateTo, recurrenceInfo, setIsolatedText, state, type PageModule } from "../../shell";
+import { api, byId, formatMoney, formatMoneyWhole, isolate, navigateTo, recurrenceInfo, setIsolatedText, state, type PageModule, percentText, typedDecimals } from "../../shell";
 import {
   allocation,
   columnSummary,
@@ -93,10 +93,10 @@ function drawAllocation(figures: HealthFigures): void {
     bar.append(part);
     const swatch = element("span", "health-swatch");
     swatch.style.background = segment.color;
-    legend.append(element("li", "", swatch, `${segment.name} `, span("health-alloc-pct", `${segment.shareOfIncome}%`)));
+    legend.append(element("li", "", swatch, `${segment.name} `, span("health-alloc-pct", percentText(segment.shareOfIncome, typedDecimals(segment.shareOfIncome)))));
   }
   bar.setAttribute("role", "img");
-  bar.setAttribute("aria-label", segments.map((segment) => `${segment.name} ${segment.shareOfIncome}%`).join(", ") || "nothing to show");
+  bar.setAttribute("aria-label", segments.map((segment) => `${segment.name} ${percentText(segment.shareOfIncome, typedDecimals(segment.shareOfIncome))}`).join(", ") || "nothing to show");
   const parts: Node[] = [element("h3", "health-alloc-title", "Where your income goes"), bar, legend];
   if (figures.leftOver < 0) {
     parts.push(

@@ -2,7 +2,7 @@
 // household's income, expenses and debts, the usual lending ratios rated,
 // and the highest price the income carries. Stores nothing; every slider
 // recalculates. The arithmetic lives in homeafford-figures.ts.
-import { api, byId, formatMoneyWhole, paintCurrencySymbol, type PageModule } from "../../shell";
+import { api, byId, formatMoneyWhole, paintCurrencySymbol, type PageModule, percentText } from "../../shell";
 import {
   amountToPercent,
   budgetFromRecords,
@@ -90,7 +90,6 @@ function rate(id: string, text: string, rating: Rating): void {
   badge.dataset.rating = rating;
 }
 
-const percentText = (value: number) => `${value.toFixed(1)}%`;
 
 function recalculate(): void {
   fitDownSliderToPrice(valueOf("ha-price"));
@@ -98,20 +97,20 @@ function recalculate(): void {
   const figures = homeFigures(inputs);
 
   setText("ha-val-price", formatMoneyWhole(inputs.price));
-  setText("ha-val-rate", percentText(inputs.rate));
+  setText("ha-val-rate", percentText(inputs.rate, 1));
   setText("ha-val-term", `${inputs.termYears} yrs`);
-  setText("ha-val-tax", percentText(inputs.taxRate));
+  setText("ha-val-tax", percentText(inputs.taxRate, 1));
   setText("ha-val-ins", `${formatMoneyWhole(inputs.insurance)}/mo`);
   setText("ha-val-hoa", `${formatMoneyWhole(inputs.hoa)}/mo`);
   setText("ha-val-income", formatMoneyWhole(inputs.income));
   setText("ha-val-expenses", formatMoneyWhole(inputs.expenses));
   setText("ha-val-debt", formatMoneyWhole(inputs.debt));
   if (downMode === "pct") {
-    setText("ha-val-down-pct", `${Math.round(figures.downPercent)}%`);
+    setText("ha-val-down-pct", percentText(Math.round(figures.downPercent)));
     setText("ha-val-down-amt", formatMoneyWhole(figures.downAmount));
   } else {
     setText("ha-val-down-pct", formatMoneyWhole(figures.downAmount));
-    setText("ha-val-down-amt", percentText(figures.downPercent));
+    setText("ha-val-down-amt", percentText(figures.downPercent, 1));
   }
 
   setText("ha-income-info", inputs.income > 0 ? `${formatMoneyWhole(inputs.income)}/mo` : "Adjust sliders on the left or load from Fenrow");

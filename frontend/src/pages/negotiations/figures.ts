@@ -3,6 +3,7 @@
 // what is due, offers and their terms, account labels, and the order of
 // the collector list. Pure: "now" and the money formatter come in as arguments.
 import { MONTH_SHORT_NAMES } from "../../logic/dates";
+import { percentText } from "../../logic/local-numbers";
 import type { Negotiation, NegotiationAccount, NegotiationEntry } from "../../types";
 
 export type Money = (amount: number) => string;
@@ -191,7 +192,7 @@ export function offerPercent(amount: number, basis: number): number | null {
 export function offerTerms(entry: NegotiationEntry, basis: number, money: Money): string {
   const parts = [entry.offerPayments > 1 ? `${entry.offerPayments} payments of ${money(entry.offerAmount / entry.offerPayments)}` : "lump sum"];
   const percent = offerPercent(entry.offerAmount, basis);
-  if (percent !== null) parts.push(`${percent}% of claimed`);
+  if (percent !== null) parts.push(`${percentText(percent)} of claimed`);
   return parts.join(" · ");
 }
 
@@ -385,7 +386,7 @@ export function offerFigure(record: Negotiation, direction: "them" | "us", money
   if (!offer) return { value: "None yet", line: "nothing offered so far" };
   const parts: string[] = [];
   const percent = offerPercent(offer.offerAmount, claimedBasis(record, offer.accountId));
-  if (percent !== null) parts.push(`${percent}%`);
+  if (percent !== null) parts.push(percentText(percent));
   parts.push(offer.offerPayments > 1 ? `${offer.offerPayments} payments` : "lump sum");
   parts.push((OFFER_STATUS_LABELS[offer.offerStatus] ?? offer.offerStatus).toLowerCase());
   parts.push(shortDate(offer.date, now));

@@ -1,7 +1,7 @@
 // The list of collectors: the four figures, the deadlines coming up, the
 // search, person filter and "Show finished" switch, the table, and what the
 // page says when the table is empty.
-import { byId, formatMoney } from "../../shell";
+import { byId, formatMoney, percentText, typedDecimals } from "../../shell";
 import type { Negotiation } from "../../types";
 import { el, fill, stacked } from "./dom";
 import {
@@ -106,7 +106,7 @@ function offerCell(record: Negotiation): HTMLTableCellElement {
   const parts = [
     offer.direction === "us" ? "from us" : "from them",
     (OFFER_STATUS_LABELS[offer.offerStatus] ?? offer.offerStatus).toLowerCase(),
-    percent === null ? "" : `${percent}%`,
+    percent === null ? "" : percentText(percent, typedDecimals(percent)),
   ];
   return el("td", "cell-money", ...stacked(formatMoney(offer.offerAmount), parts.filter(Boolean).join(" · ")));
 }

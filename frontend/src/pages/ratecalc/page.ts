@@ -2,7 +2,7 @@
 // year's expenses at a chosen workload, with profit and income tax on top.
 // Stores nothing; every input recalculates. The arithmetic lives in
 // ratecalc-figures.ts.
-import { api, byId, formatMoney, formatMoneyWhole, type PageModule } from "../../shell";
+import { api, byId, formatMoney, formatMoneyWhole, type PageModule, percentText, typedDecimals } from "../../shell";
 import { hourlyRate, loadedLine, yearlyExpenses } from "./figures";
 import pageMarkup from "./page.html";
 
@@ -35,10 +35,12 @@ function recalculate(): void {
   };
   setText("rc-val-hours", `${inputs.hoursPerWeek} hrs`);
   setText("rc-val-weeks", `${inputs.weeksPerYear} wks`);
-  setText("rc-val-tax", `${inputs.taxRate}%`);
-  setText("rc-val-profit", `${inputs.profitMargin}%`);
-  setText("rc-profit-label", `+ Profit (${inputs.profitMargin}%)`);
-  setText("rc-gross-label", `Gross rate (inc. ${inputs.taxRate}% tax)`);
+  const tax = percentText(inputs.taxRate, typedDecimals(inputs.taxRate));
+  const profit = percentText(inputs.profitMargin, typedDecimals(inputs.profitMargin));
+  setText("rc-val-tax", tax);
+  setText("rc-val-profit", profit);
+  setText("rc-profit-label", `+ Profit (${profit})`);
+  setText("rc-gross-label", `Gross rate (inc. ${tax} tax)`);
 
   const figures = hourlyRate(inputs);
   const hours = wholeNumber.format(figures.billableHours);
