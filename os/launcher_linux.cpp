@@ -5,7 +5,6 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
-#include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -58,14 +57,6 @@ void reapInBackground(pid_t child) {
     }
 }
 
-bool startsWithNoCase(const std::string& text, std::string_view prefix) {
-    if (text.size() < prefix.size()) return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 Result<void> startProcess(const std::string& program, const std::vector<std::string>& arguments) {
@@ -88,13 +79,6 @@ Result<void> openWithShell(const std::string& path) {
     // xdg-open takes no "--": keep a file name that starts with "-" from reading as an option.
     std::string argument = path.front() == '-' ? "./" + path : path;
     return startProcess("xdg-open", {argument});
-}
-
-bool isWebAddress(const std::string& url) { return startsWithNoCase(url, "http://") || startsWithNoCase(url, "https://"); }
-
-Result<void> openInBrowser(const std::string& url) {
-    if (!isWebAddress(url)) return fail("only web addresses open in the browser");
-    return openWithShell(url);
 }
 
 }  // namespace fenrow
