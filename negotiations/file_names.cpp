@@ -55,6 +55,19 @@ std::string trimmed(const std::string& text, std::string_view characters) {
     return text.substr(first, text.find_last_not_of(characters) - first + 1);
 }
 
+// Windows gives these names, with any extension and in any letter case, to
+// devices: a file "con.txt" or "NUL" cannot be made, and opening one reaches
+// the device. They are kept as names by putting "_" in front.
+bool isReservedDeviceName(const std::string& name) {
+    std::string stem = lowerAscii(name.substr(0, name.find('.')));
+    stem = stem.substr(0, stem.find_last_not_of(' ') + 1);
+    static constexpr std::string_view kDevices[] = {"con", "prn", "aux", "nul", "conin$", "conout$"};
+    for (auto device : kDevices) {
+        if (stem == device) return true;
+    }
+    return stem.size() == 4 && (stem.starts_with("com") || stem.starts_with("lpt")) && stem[3] >= '0' && stem[3] <= '9';
+}
+
 // File systems take names of at most this many bytes.
 constexpr std::size_t kMaxFileNameBytes = 255;
 // A longer tail after the last dot is no extension worth keeping whole.
@@ -120,6 +133,7 @@ std::string attachmentFileName(const std::string& name, const std::string& type)
     if (base.find('.') == std::string::npos && !type.empty()) {
         if (auto extension = extensionForType(type)) base += *extension;
     }
+    if (isReservedDeviceName(base)) base = "_" + base;
     return withinNameLimit(base);
 }
 

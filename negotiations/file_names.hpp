@@ -13,7 +13,9 @@ namespace fenrow {
 // characters and / \ : * ? " < > | replaced by "_", dots and spaces trimmed
 // from both ends ("attachment" when nothing is left). A name without a dot
 // gets the type's usual extension from the MIME table. A name longer than
-// 255 bytes is cut before its extension, between UTF-8 characters.
+// 255 bytes is cut before its extension, between UTF-8 characters. A name
+// Windows keeps for a device (CON, PRN, AUX, NUL, COM0 to COM9, LPT0 to LPT9,
+// with or without an extension) gets "_" in front.
 // The result never contains a separator, never starts with a dot and is
 // never "." or "..", so it cannot leave the folder it is written to.
 std::string attachmentFileName(const std::string& name, const std::string& type);

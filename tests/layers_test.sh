@@ -37,8 +37,10 @@ cpp_files() { find "$1" -type f \( -name '*.cpp' -o -name '*.hpp' -o -name '*.h'
 failed=0
 for folder in */; do
   folder="${folder%/}"
-  # Build folders hold generated code and copies of nothing of ours.
+  # Build folders hold generated code and copies of nothing of ours; so do
+  # the other build-* folders (the Windows build's dependencies among them).
   [ -e "$folder/CMakeCache.txt" ] && continue
+  [[ "$folder" == build-* ]] && continue
   [ "$folder" = frontend ] && continue
   [[ " ${above_all[*]} " == *" $folder "* ]] && continue
   [ -n "$(cpp_files "$folder" | head -n 1)" ] || continue

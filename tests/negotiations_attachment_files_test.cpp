@@ -82,6 +82,12 @@ TEST(AttachmentFileNames, KeepOnlyAPlainNameAndAddTheUsualExtension) {
         {"a\tb\x01<c>|d\x7F:e*\"f", "", "a_b__c__d__e__f"},
         {"Größe 1.pdf", "", "Größe 1.pdf"},
         {"..\\..", "", "attachment"},
+        {"CON", "", "_CON"},
+        {"nul.txt", "", "_nul.txt"},
+        {"com1", "application/pdf", "_com1.pdf"},
+        {"Lpt9 .log", "", "_Lpt9 .log"},
+        {"console.txt", "", "console.txt"},
+        {"com10.txt", "", "com10.txt"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(attachmentFileName(c.name, c.type), c.expected) << c.name << " / " << c.type;

@@ -1,6 +1,6 @@
 #include "util/base64.hpp"
 
-#include <openssl/evp.h>
+#include "util/crypto.hpp"
 
 #include <algorithm>
 
@@ -11,8 +11,8 @@ bool isAlphabet(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/';
 }
 
-// OpenSSL's block decoder skips blanks and accepts "=" anywhere; the standard
-// form allows neither, so the shape is checked before decoding.
+// The systems' block decoders skip blanks and accept "=" anywhere; the
+// standard form allows neither, so the shape is checked before decoding.
 bool isPaddedBase64(std::string_view text) {
     if (text.size() % 4 != 0) return false;
     std::size_t padding = 0;
@@ -25,25 +25,11 @@ bool isPaddedBase64(std::string_view text) {
 
 }  // namespace
 
-std::string encodeBase64(std::string_view bytes) {
-    std::string text(4 * ((bytes.size() + 2) / 3), '\0');
-    int written = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(text.data()),
-                                  reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
-    text.resize(static_cast<std::size_t>(written));
-    return text;
-}
+std::string encodeBase64(std::string_view bytes) { return crypto::base64Encode(bytes); }
 
 std::optional<std::string> decodeBase64(std::string_view text) {
     if (!isPaddedBase64(text)) return std::nullopt;
-    if (text.empty()) return std::string();
-    std::string bytes(3 * (text.size() / 4), '\0');
-    int decoded = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(bytes.data()),
-                                  reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
-    if (decoded < 0) return std::nullopt;
-    // The block decoder counts padding as zero bytes; drop them.
-    std::size_t padding = text.ends_with("==") ? 2 : text.ends_with('=') ? 1 : 0;
-    bytes.resize(static_cast<std::size_t>(decoded) - padding);
-    return bytes;
+    return crypto::base64Decode(text);
 }
 
 bool decodeBase64InPlace(std::string& text) {

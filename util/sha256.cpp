@@ -1,32 +1,22 @@
 #include "util/sha256.hpp"
 
-#include <openssl/evp.h>
-
-#include <stdexcept>
+#include "util/crypto.hpp"
 
 namespace fenrow {
 
 struct Sha256::Context {
-    EVP_MD_CTX* md = EVP_MD_CTX_new();
-    ~Context() { EVP_MD_CTX_free(md); }
+    crypto::Sha256State state;
 };
 
-Sha256::Sha256() : context_(std::make_unique<Context>()) {
-    if (!context_->md || EVP_DigestInit_ex(context_->md, EVP_sha256(), nullptr) != 1) {
-        throw std::runtime_error("SHA-256 is unavailable");
-    }
-}
+Sha256::Sha256() : context_(std::make_unique<Context>()) {}
 
 Sha256::~Sha256() = default;
 
-void Sha256::update(std::span<const std::uint8_t> bytes) {
-    if (!bytes.empty()) EVP_DigestUpdate(context_->md, bytes.data(), bytes.size());
-}
+void Sha256::update(std::span<const std::uint8_t> bytes) { context_->state.update(bytes); }
 
 std::array<std::uint8_t, 32> Sha256::finish() {
     std::array<std::uint8_t, 32> digest{};
-    unsigned int length = 0;
-    EVP_DigestFinal_ex(context_->md, digest.data(), &length);
+    context_->state.finish(digest);
     return digest;
 }
 

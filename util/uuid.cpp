@@ -1,27 +1,13 @@
 #include "util/uuid.hpp"
 
-#include <openssl/rand.h>
-
-#include <climits>
 #include <cstdint>
-#include <cstdlib>
+
+#include "util/crypto.hpp"
 
 namespace fenrow {
 namespace {
 
 constexpr std::size_t kUuidBytes = 16;
-
-// Fills the buffer from the CSPRNG. A failing CSPRNG leaves us unable to make
-// identifiers that are safe to trust; carrying on with predictable ids would
-// be worse than stopping.
-void randomBytes(std::uint8_t* into, std::size_t size) {
-    while (size > 0) {
-        const int chunk = size > INT_MAX ? INT_MAX : static_cast<int>(size);
-        if (RAND_bytes(into, chunk) != 1) std::abort();
-        into += chunk;
-        size -= static_cast<std::size_t>(chunk);
-    }
-}
 
 // The canonical text of 16 random bytes, marked as version 4.
 std::string formatUuid(const std::uint8_t* random) {
@@ -43,13 +29,13 @@ std::string formatUuid(const std::uint8_t* random) {
 
 std::string newUuid() {
     std::uint8_t bytes[kUuidBytes];
-    randomBytes(bytes, kUuidBytes);
+    crypto::randomBytes(bytes);
     return formatUuid(bytes);
 }
 
 std::vector<std::string> newUuids(std::size_t count) {
     std::vector<std::uint8_t> bytes(count * kUuidBytes);
-    randomBytes(bytes.data(), bytes.size());
+    crypto::randomBytes(bytes);
     std::vector<std::string> ids;
     ids.reserve(count);
     for (std::size_t i = 0; i < count; ++i) ids.push_back(formatUuid(bytes.data() + i * kUuidBytes));

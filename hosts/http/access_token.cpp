@@ -1,20 +1,18 @@
 // Making and recognising browser mode's access token.
 #include "hosts/http/access_token.hpp"
 
-#include <openssl/rand.h>
-
 #include <algorithm>
 #include <array>
 
 #include <fmt/format.h>
 
+#include "util/crypto.hpp"
+
 namespace fenrow {
 
 Result<std::string> newAccessToken() {
-    std::array<unsigned char, 32> bytes{};
-    if (RAND_bytes(bytes.data(), static_cast<int>(bytes.size())) != 1) {
-        return fail("the system's random generator failed");
-    }
+    std::array<std::uint8_t, 32> bytes{};
+    crypto::randomBytes(bytes);
     std::string token;
     token.reserve(bytes.size() * 2);
     for (unsigned char byte : bytes) fmt::format_to(std::back_inserter(token), "{:02x}", byte);

@@ -1,15 +1,10 @@
 #include "hosts/http/deadline_server.hpp"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cstring>
+
+#include "hosts/http/socket_calls.hpp"
 
 namespace fenrow {
 namespace {
@@ -26,13 +21,8 @@ int millisecondsUntil(SteadyClock::time_point end) {
 
 // Waits for the socket to become readable (or writable) by end; false when
 // the time runs out or the wait fails.
-bool waitFor(socket_t sock, short event, SteadyClock::time_point end) {
-    for (;;) {
-        pollfd watched{sock, event, 0};
-        int ready = ::poll(&watched, 1, millisecondsUntil(end));
-        if (ready > 0) return true;
-        if (ready == 0 || errno != EINTR) return false;
-    }
+bool waitFor(socket_t sock, bool writing, SteadyClock::time_point end) {
+    return waitOnSocket(sock, writing, millisecondsUntil(end));
 }
 
 void peerAddress(socket_t sock, bool local, std::string& ip, int& port) {
@@ -62,9 +52,9 @@ public:
     }
 
     bool is_readable() const override {
-        return buffered_ < filled_ || waitFor(sock_, POLLIN, readEnd());
+        return buffered_ < filled_ || waitFor(sock_, false, readEnd());
     }
-    bool is_writable() const override { return waitFor(sock_, POLLOUT, SteadyClock::now() + writeTimeout_); }
+    bool is_writable() const override { return waitFor(sock_, true, SteadyClock::now() + writeTimeout_); }
 
     ssize_t read(char* ptr, std::size_t size) override {
         if (buffered_ < filled_) {
@@ -73,7 +63,7 @@ public:
             buffered_ += n;
             return static_cast<ssize_t>(n);
         }
-        if (budget_ == 0 || !waitFor(sock_, POLLIN, readEnd())) {
+        if (budget_ == 0 || !waitFor(sock_, false, readEnd())) {
             failed_ = true;
             return -1;
         }
@@ -92,10 +82,7 @@ public:
 
     ssize_t write(const char* ptr, std::size_t size) override {
         if (!is_writable()) return -1;
-        for (;;) {
-            ssize_t sent = ::send(sock_, ptr, size, MSG_NOSIGNAL);
-            if (sent >= 0 || errno != EINTR) return sent;
-        }
+        return sendOnSocket(sock_, ptr, size);
     }
 
     // A read ran out of time or bytes: what follows on the connection is no
@@ -110,10 +97,7 @@ private:
     SteadyClock::time_point readEnd() const { return std::min(deadline_, SteadyClock::now() + readTimeout_); }
 
     ssize_t receive(char* into, std::size_t size) {
-        for (;;) {
-            ssize_t got = ::recv(sock_, into, size, 0);
-            if (got >= 0 || errno != EINTR) return got;
-        }
+        return receiveOnSocket(sock_, into, size);
     }
 
     socket_t sock_;
@@ -198,7 +182,7 @@ bool DeadlineServer::waitForRequest(socket_t sock) const {
     auto end = SteadyClock::now() + std::chrono::seconds(keep_alive_timeout_sec_);
     while (svr_sock_ != INVALID_SOCKET) {
         auto step = std::min(end, SteadyClock::now() + std::chrono::milliseconds(kStopCheckMilliseconds));
-        if (waitFor(sock, POLLIN, step)) return true;
+        if (waitFor(sock, false, step)) return true;
         if (SteadyClock::now() >= end) return false;
     }
     return false;
@@ -219,8 +203,7 @@ bool DeadlineServer::process_and_close_socket(socket_t sock) {
         if (leftUnread) lingerBeforeClose(sock);
         if (!ok || closed || leftUnread || stream.failed()) break;
     }
-    ::shutdown(sock, SHUT_RDWR);
-    ::close(sock);
+    closeSocket(sock);
     return ok;
 }
 

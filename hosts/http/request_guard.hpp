@@ -6,14 +6,14 @@
 // including the one that leaves the hosts out.
 #pragma once
 
-#include <openssl/crypto.h>
-
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include <fmt/format.h>
+
+#include "util/crypto.hpp"
 
 namespace fenrow {
 
@@ -52,7 +52,7 @@ inline bool equalsIgnoringCase(std::string_view a, std::string_view b) {
 // Compares in time that depends only on the lengths, which are not secret.
 inline bool sameSecret(std::string_view given, std::string_view expected) {
     if (given.size() != expected.size() || expected.empty()) return false;
-    return CRYPTO_memcmp(given.data(), expected.data(), expected.size()) == 0;
+    return crypto::constantTimeEqual(given, expected);
 }
 
 }  // namespace request_guard_detail

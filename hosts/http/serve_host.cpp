@@ -1,8 +1,5 @@
 // Browser mode: serves the embedded page, the host script and the bridge on
 // 127.0.0.1 until SIGINT, SIGTERM or the page asks to quit or restart.
-#include <fcntl.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <httplib.h>
 
@@ -26,6 +23,7 @@
 #include "hosts/http/host_script.hpp"
 #include "hosts/http/request_guard.hpp"
 #include "hosts/http/serve_shell.hpp"
+#include "hosts/http/socket_calls.hpp"
 #include "hosts/http/stop_signal.hpp"
 #include "store/database_lock.hpp"
 #include "util/log.hpp"
@@ -247,13 +245,7 @@ void configure(httplib::Server& server) {
     server.set_keep_alive_timeout(kKeepAliveSeconds);  // idle connections hold workers, and delay stopping
     server.set_tcp_nodelay(true);
     server.set_default_headers({{"X-Content-Type-Options", "nosniff"}});
-    // Only SO_REUSEADDR, so a restart can take the port while old connections
-    // linger; never SO_REUSEPORT, which would let two servers share one port.
-    server.set_socket_options([](socket_t socket) {
-        int yes = 1;
-        ::setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-        ::fcntl(socket, F_SETFD, FD_CLOEXEC);
-    });
+    server.set_socket_options(prepareListeningSocket);
 }
 
 // Binds 127.0.0.1 on the port (any free one for 0) and answers the port, or
@@ -331,7 +323,7 @@ int runServeHost(App& app, const ServeOptions& options) {
     bool listening = !listenerEnded;
 
     if (listening) {
-        logf("serve: listening on http://127.0.0.1:{}/ as process {}", port, ::getpid());
+        logf("serve: listening on http://127.0.0.1:{}/ as process {}", port, currentProcessId());
         std::printf("http://127.0.0.1:%d/#token=%s\n", port, token.c_str());
         std::fflush(stdout);
         (*stop)->wait();

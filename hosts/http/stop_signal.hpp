@@ -1,6 +1,9 @@
-// The one event browser mode's main thread waits for: SIGINT, SIGTERM or a
-// quit request from the page. Signals only write a byte into a pipe (the
-// self-pipe trick); everything else happens on the main thread afterwards.
+// The one event browser mode's main thread waits for: the system asking the
+// program to stop (SIGINT or SIGTERM on Linux; Ctrl+C, Ctrl+Break, closing
+// the console, logging off or shutting down on Windows) or a quit request from
+// the page. The system's notice only marks the event (on Linux a byte written
+// into a pipe, the self-pipe trick); everything else happens on the main
+// thread afterwards.
 #pragma once
 
 #include "util/result.hpp"
@@ -9,7 +12,7 @@ namespace fenrow {
 
 class StopSignal {
 public:
-    // Creates the pipe and routes SIGINT and SIGTERM into it. Once per process.
+    // Sets up the event and routes the system's stop requests into it. Once per process.
     static Result<StopSignal*> install();
 
     // Asks the main thread to stop. Safe from any thread.
@@ -18,9 +21,9 @@ public:
     void wait();
 
 private:
-    StopSignal(int readEnd, int writeEnd) : readEnd_(readEnd), writeEnd_(writeEnd) {}
-    int readEnd_;
-    int writeEnd_;
+    struct Channel;
+    explicit StopSignal(Channel* channel) : channel_(channel) {}
+    Channel* channel_;
 };
 
 }  // namespace fenrow

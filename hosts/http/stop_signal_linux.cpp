@@ -11,6 +11,12 @@
 #include <fmt/format.h>
 
 namespace fenrow {
+
+struct StopSignal::Channel {
+    int readEnd;
+    int writeEnd;
+};
+
 namespace {
 
 volatile sig_atomic_t signalPipe = -1;
@@ -45,18 +51,18 @@ Result<StopSignal*> StopSignal::install() {
     // A browser that drops a connection mid-answer must not end the process.
     ::signal(SIGPIPE, SIG_IGN);
 
-    installed = new StopSignal(ends[0], ends[1]);
+    installed = new StopSignal(new Channel{ends[0], ends[1]});
     return installed;
 }
 
 void StopSignal::request() {
     char byte = 1;
-    (void)!::write(writeEnd_, &byte, 1);
+    (void)!::write(channel_->writeEnd, &byte, 1);
 }
 
 void StopSignal::wait() {
     char byte;
-    while (::read(readEnd_, &byte, 1) < 0 && errno == EINTR) {
+    while (::read(channel_->readEnd, &byte, 1) < 0 && errno == EINTR) {
     }
 }
 
