@@ -34,21 +34,18 @@ std::optional<std::string> decodeBase64(std::string_view text) {
 
 bool decodeBase64InPlace(std::string& text) {
     if (!isPaddedBase64(text)) return false;
-    // Piece by piece through a small buffer: the bytes of a piece are never
-    // longer than its text, so they land on text already read.
-    constexpr std::size_t kPieceText = 64 * 1024;
-    std::string piece(3 * kPieceText / 4, '\0');
+    // Piece by piece: the bytes of a piece are never longer than its text, so
+    // they land on text already read, and only one piece is held twice.
+    constexpr std::size_t kPieceText = 64 * 1024;  // a multiple of 4: only the last piece holds padding
     std::size_t written = 0;
     for (std::size_t read = 0; read < text.size(); read += kPieceText) {
         const std::size_t length = std::min(kPieceText, text.size() - read);
-        int decoded = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(piece.data()),
-                                      reinterpret_cast<const unsigned char*>(text.data() + read), static_cast<int>(length));
-        if (decoded < 0) return false;  // not after the shape check above
-        std::copy_n(piece.data(), static_cast<std::size_t>(decoded), text.data() + written);
-        written += static_cast<std::size_t>(decoded);
+        auto piece = crypto::base64Decode(std::string_view(text).substr(read, length));
+        if (!piece) return false;  // not after the shape check above
+        std::copy(piece->begin(), piece->end(), text.begin() + static_cast<std::ptrdiff_t>(written));
+        written += piece->size();
     }
-    std::size_t padding = text.ends_with("==") ? 2 : text.ends_with('=') ? 1 : 0;
-    text.resize(written - padding);
+    text.resize(written);
     return true;
 }
 

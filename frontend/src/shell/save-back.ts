@@ -5,7 +5,7 @@
 // works on that file and the refused change can simply be made again.
 import { api, listenToFailures } from "../backend/facade";
 import { byId, maybeById, setIsolatedText } from "./dom";
-import { failureReason, showStatus } from "./notice";
+import { failureReason, showNotice } from "./notice";
 
 /** The backend's refusal of a change while its file is gone from its folder. */
 export const FILE_REMOVED = "Fenrow's database file was removed from its folder; your data is still open — Save it back";
@@ -46,7 +46,7 @@ async function saveBack(): Promise<void> {
   try {
     const written = await api.databases.saveBack(byId<HTMLInputElement>("save-back-path").value.trim());
     closeOffer();
-    showStatus(`Saved back to ${written}. Your work goes on there; make your last change again.`);
+    showNotice(`Saved back to ${written}. Your work goes on there; make your last change again.`);
   } catch (failure) {
     setIsolatedText(error, `Couldn't save it back: ${failureReason(failure)}`);
     error.hidden = false;

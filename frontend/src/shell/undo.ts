@@ -7,7 +7,7 @@ import { api, listenToCalls } from "../backend/facade";
 import { mayAddUndoStep } from "../logic/undo-steps";
 import type { HistoryStep, UndoState } from "../types";
 import { focusRowSpot, rowSpotOf } from "./focus-return";
-import { failureReason, hideChangeNotice, showChangeNotice, showNotice, showStatus } from "./notice";
+import { failureReason, hideChangeNotice, showChangeNotice, showNotice } from "./notice";
 
 type Reload = () => Promise<void>;
 
@@ -25,7 +25,7 @@ async function offerNewestStep(): Promise<void> {
     notKeptId = notKept.id;
     offeredId = 0;
     hideChangeNotice();
-    showStatus(`${notKept.label} · This change can't be undone`);
+    showNotice(`${notKept.label} · This change can't be undone`);
     return;
   }
   if (!undo || undo.id === offeredId) return;
