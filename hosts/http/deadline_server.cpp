@@ -128,11 +128,11 @@ thread_local CurrentRequest current;
 // arrives is read and dropped for a moment (up to a few MiB) before closing.
 void lingerBeforeClose(socket_t sock) {
     constexpr std::size_t kMostDropped = 4 * 1024 * 1024;
-    ::shutdown(sock, SHUT_WR);
+    stopSendingOnSocket(sock);
     const auto end = SteadyClock::now() + std::chrono::seconds(1);
     std::array<char, 16 * 1024> sink;
-    for (std::size_t dropped = 0; dropped < kMostDropped && waitFor(sock, POLLIN, end);) {
-        ssize_t got = ::recv(sock, sink.data(), sink.size(), 0);
+    for (std::size_t dropped = 0; dropped < kMostDropped && waitFor(sock, false, end);) {
+        long got = receiveOnSocket(sock, sink.data(), sink.size());
         if (got <= 0) break;
         dropped += static_cast<std::size_t>(got);
     }

@@ -20,6 +20,10 @@ bool waitOnSocket(socket_t sock, bool writing, int milliseconds);
 long sendOnSocket(socket_t sock, const char* bytes, std::size_t size);
 long receiveOnSocket(socket_t sock, char* into, std::size_t size);
 
+// Ends the sending direction only: the peer reads the end of the answer,
+// and what it still sends can be read and dropped.
+void stopSendingOnSocket(socket_t sock);
+
 // Ends both directions and closes the socket.
 void closeSocket(socket_t sock);
 

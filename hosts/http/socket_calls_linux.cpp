@@ -32,6 +32,8 @@ long receiveOnSocket(socket_t sock, char* into, std::size_t size) {
     }
 }
 
+void stopSendingOnSocket(socket_t sock) { ::shutdown(sock, SHUT_WR); }
+
 void closeSocket(socket_t sock) {
     ::shutdown(sock, SHUT_RDWR);
     ::close(sock);

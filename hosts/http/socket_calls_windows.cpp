@@ -22,6 +22,8 @@ long receiveOnSocket(socket_t sock, char* into, std::size_t size) {
     return got == SOCKET_ERROR ? -1 : got;
 }
 
+void stopSendingOnSocket(socket_t sock) { ::shutdown(sock, SD_SEND); }
+
 void closeSocket(socket_t sock) {
     ::shutdown(sock, SD_BOTH);
     ::closesocket(sock);
