@@ -3,7 +3,9 @@
 // posix_spawn, never through a shell, so no argument is ever interpreted.
 #pragma once
 
+#include <cctype>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "util/result.hpp"
@@ -21,10 +23,23 @@ Result<void> startProcess(const std::string& program, const std::vector<std::str
 Result<void> openWithShell(const std::string& path);
 
 // True for addresses that belong in the system browser: "http://…" and
-// "https://…", in any letter case.
-bool isWebAddress(const std::string& url);
+// "https://…", in any letter case. Inline, like openInBrowser, because only
+// the window module calls them and the program carries no code it does not use.
+inline bool isWebAddress(const std::string& url) {
+    auto startsWithNoCase = [&](std::string_view prefix) {
+        if (url.size() < prefix.size()) return false;
+        for (std::size_t i = 0; i < prefix.size(); ++i) {
+            if (std::tolower(static_cast<unsigned char>(url[i])) != prefix[i]) return false;
+        }
+        return true;
+    };
+    return startsWithNoCase("http://") || startsWithNoCase("https://");
+}
 
 // Opens a web address in the system browser; anything but http(s) is refused.
-Result<void> openInBrowser(const std::string& url);
+inline Result<void> openInBrowser(const std::string& url) {
+    if (!isWebAddress(url)) return fail("only web addresses open in the browser");
+    return openWithShell(url);
+}
 
 }  // namespace fenrow

@@ -5,6 +5,7 @@
 #include <utime.h>
 
 #include "app/app.hpp"
+#include "app/bridge.hpp"
 #include "app/config_files.hpp"
 #include "app/household_schema.hpp"
 #include "app/shell.hpp"
@@ -292,7 +293,8 @@ TEST_F(Catalogue, BackupWritesACompleteCopyWhereTheUserChose) {
 // saved and then lost: it is refused, the data still open is saved back, and
 // work goes on there with nothing lost, also after a restart.
 TEST_F(Catalogue, AChangeAfterTheFolderWasRemovedIsRefusedUntilTheDatabaseIsSavedBack) {
-    ASSERT_TRUE(app.AddBankAccount("Checking", 10));
+    // Through the bridge, as the page makes it, so the change is an undo step.
+    ASSERT_EQ(app.call("AddBankAccount", R"(["Checking", 10])").kind, BridgeReply::Kind::Ok);
     std::filesystem::remove_all(fenrowDir());
 
     EXPECT_EQ(app.AddBankAccount("Savings", 5).error(),
@@ -322,7 +324,8 @@ TEST_F(Catalogue, AChangeAfterTheFolderWasRemovedIsRefusedUntilTheDatabaseIsSave
 }
 
 TEST_F(Catalogue, ARemovedDatabaseCanBeSavedElsewhereButNeverOverAnotherFile) {
-    std::filesystem::remove(defaultPath());
+    ASSERT_TRUE(app.GetBankAccounts());  // the open database has been read, as the page does at once
+    std::filesystem::remove_all(fenrowDir());
     auto occupied = root / "occupied.db";
     writeFile(occupied, "someone else's file");
     EXPECT_EQ(app.SaveDatabaseBack(occupied.string()).error(),

@@ -76,7 +76,7 @@ TEST_F(RecordsBridge, MalformedCallsAreRefusedWithAReasonAndChangeNothing) {
         {"AddExpense", R"(["Gym", 45, "monthly", 5, 0, "t1"])", "AddExpense: argument 6 must be an array"},
         {"AddExpense", R"(["Gym", 45, "monthly", 5, 0, [7]])", "AddExpense: argument 6 item 0 must be a string"},
         {"AddExpense", R"(["Gym", "45", "monthly", 5, 0, []])", "AddExpense: argument 2 must be a number"},
-        {"AddExpense", R"(["Gym", 45, "monthly"])", "AddExpense: expected 6 arguments, got 3"},
+        {"AddExpense", R"(["Gym", 45, "monthly"])", "AddExpense: expected 6 to 7 arguments, got 3"},
         {"AddLoan", R"(["Sofa", "bnpl", 75, 0, 25, 10, 4, 1, 25, "weekly", "extra"])",
          "AddLoan: expected 10 arguments, got 11"},
         {"AddBankAccount", R"({"name": "Checking"})", "AddBankAccount: arguments must be a JSON array"},

@@ -192,7 +192,7 @@ TEST(SchemaVersion, ComputedOnceAndAgreedByConcurrentFirstCallers) {
     std::vector<std::thread> callers;
     for (int i = 0; i < 8; ++i) callers.emplace_back([&seen, i] { seen[i] = currentSchemaVersion(); });
     for (auto& caller : callers) caller.join();
-    for (int version : seen) EXPECT_EQ(version, 21);
+    for (int version : seen) EXPECT_EQ(version, 22);
 }
 
 }  // namespace

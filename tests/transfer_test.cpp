@@ -137,7 +137,7 @@ TEST_F(Transfer, PreparedPackageHasTheFixedLayoutAndImportsAsAReceivedCopy) {
     std::size_t headerSize = (*package)[5] << 8 | (*package)[6];
     std::string header(package->begin() + 7, package->begin() + 7 + headerSize);
     EXPECT_TRUE(std::regex_match(header, std::regex(R"(\{"source":".+","name":"fenrow","exportedAt":"[^"]+","dbSize":)"
-                                                    R"(\d+,"sha256":"[0-9a-f]{64}","appVersion":"[^"]+","schema":21\})")))
+                                                    R"(\d+,"sha256":"[0-9a-f]{64}","appVersion":"[^"]+","schema":22\})")))
         << header;
     EXPECT_EQ(prepared->sourceName, Json::parse(header)["source"]);
     // gzip with the best-compression flag and no file name or comment.
