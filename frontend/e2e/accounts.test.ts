@@ -79,7 +79,7 @@ describe("accounts", () => {
     await rowOf(page, "acct-table", "Overdraft").locator("text=Edit").click();
     expect(await textOf(page, "#acct-modal-title")).toBe("Edit Account");
     expect(await textOf(page, "#acct-btn-submit")).toBe("Save Changes");
-    expect([await page.inputValue("#acct-name"), await page.inputValue("#acct-balance")]).toEqual(["Overdraft", "-300"]);
+    expect([await page.inputValue("#acct-name"), await page.inputValue("#acct-balance")]).toEqual(["Overdraft", "-300.00"]);
     await expect.poll(() => page.evaluate(() => document.activeElement?.id)).toBe("acct-name");
     await page.fill("#acct-name", '<b>Joint</b> "house" account');
     await page.click("#acct-btn-submit");

@@ -116,7 +116,7 @@ describe("a card's life", () => {
       "#cc-name, #cc-limit, #cc-balance, #cc-apr, #cc-min-payment, #cc-due-day, #cc-stmt-day, #cc-annual-fee, #cc-annual-fee-month, #cc-annual-fee-day",
       (fields) => fields.map((field) => (field as HTMLInputElement).value),
     );
-    expect(filled).toEqual([NAME, "5000", "1000", "24.99", "", "15", "31", "", "0", ""]);
+    expect(filled).toEqual([NAME, "5,000.00", "1,000.00", "24.99", "", "15", "31", "", "0", ""]);
 
     await page.fill("#cc-min-payment", "200");
     expect(await textOf(page, "#cc-min-hint")).toBe("Your plan uses this amount every month.");
@@ -159,7 +159,7 @@ describe("the table", () => {
     await openCards();
     // The backend's order: by due day, cards without one after the 31st.
     expect(await rows()).toEqual([
-      ["", "No limit", "$0.00", "$500.00", "0%", "1000%", "≈ $25.00", "29th", "28th today", "Edit Delete"],
+      ["", "No limit", "$0.00", "$500.00", "0%", "1,000%", "≈ $25.00", "29th", "28th today", "Edit Delete"],
       ["", "Maxed", "$100.00", "$250.00", "100%", "36%", "≈ $25.00", "31st", "—", "Edit Delete"],
       ["", "In credit", "$1,000.00", "-$250.00", "-25%", "—", "—", "—", "—", "Edit Delete"],
     ]);

@@ -267,7 +267,7 @@ describe("editing in place", () => {
     await row(FIRST, "Fuel").locator(".plan-name").dblclick();
     const editor = period(FIRST).locator(".plan-editor");
     expect(await editor.locator(".plan-edit-name").evaluate((f) => f === document.activeElement)).toBe(true);
-    expect(await editor.locator(".plan-edit-amount").inputValue()).toBe("55");
+    expect(await editor.locator(".plan-edit-amount").inputValue()).toBe("55.00");
     await editor.locator(".plan-edit-amount").fill("0");
     await editor.locator(".plan-edit-amount").press("Enter");
     await editor.locator(".plan-edit-name").fill("  ");

@@ -225,7 +225,7 @@ describe("a database whose folder was removed while open", () => {
 
       await page.click("#save-back-save");
       await page.waitForSelector("#save-back-modal", { state: "hidden" });
-      expect(await textOf(page, "#app-status")).toBe(
+      await expect.poll(() => textOf(page, "#app-notice")).toBe(
         `Saved back to ${server.dbPath}. Your work goes on there; make your last change again.`,
       );
       // The refused change, made again from the dialog still open, is kept.

@@ -165,7 +165,7 @@ describe("changing expenses", () => {
     expect(await textOf(page, "#exp-modal-title")).toBe("Edit Expense");
     expect(await textOf(page, "#exp-btn-submit")).toBe("Save Changes");
     expect([await page.inputValue("#exp-name"), await page.inputValue("#exp-amount"), await page.inputValue("#exp-due-day")]).toEqual([
-      "Rent", "1200", "1",
+      "Rent", "1,200.00", "1",
     ]);
     await page.fill("#exp-amount", "1,350.50");
     await page.click("#exp-btn-submit");

@@ -91,7 +91,7 @@ describe("a standard loan", () => {
     expect(await textOf(page, "#loan-btn-submit")).toBe("Save Changes");
     const filled = await page.$$eval("#loan-name, #loan-balance, #loan-apr, #loan-min-payment, #loan-due-day", (fields) =>
       fields.map((field) => (field as HTMLInputElement).value));
-    expect(filled).toEqual(["Auto Loan", "12000", "6.99", "318", "15"]);
+    expect(filled).toEqual(["Auto Loan", "12,000.00", "6.99", "318.00", "15"]);
     await page.fill("#loan-min-payment", "250");
     await page.fill("#loan-apr", "");
     await submitLoanDialog();
@@ -158,7 +158,7 @@ describe("a buy-now-pay-later plan", () => {
       "#loan-name, #loan-payment-amount, #loan-total-installments, #loan-installments-paid, #loan-pay-freq, #loan-due-day",
       (fields) => fields.map((field) => (field as HTMLInputElement).value),
     );
-    expect(filled).toEqual([SOFA, "25", "monthly", "4", "4", ""]); // in the order of the form
+    expect(filled).toEqual([SOFA, "25.00", "monthly", "4", "4", ""]); // in the order of the form
     await page.fill("#loan-total-installments", "6");
     await page.selectOption("#loan-pay-freq", "weekly");
     await submitLoanDialog();

@@ -256,7 +256,7 @@ describe("editing an entry", () => {
     expect(await textOf(page, "#neg-entry-title")).toBe("Edit Entry");
     expect(await textOf(page, "#neg-entry-submit")).toBe("Save Changes");
     expect(await page.isChecked("#neg-e-has-offer")).toBe(true);
-    expect(await page.inputValue("#neg-e-offer-amount")).toBe("600");
+    expect(await page.inputValue("#neg-e-offer-amount")).toBe("600.00");
     await page.fill("#neg-e-deadline", "2026-03-25");
     await submitEntry();
     await expect.poll(async () => (await stored("They called with an offer."))?.deadline).toBe("2026-03-25");

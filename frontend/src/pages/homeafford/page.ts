@@ -129,7 +129,7 @@ function recalculate(): void {
   byId("ha-pmi-row").hidden = !withPmi;
   setText("ha-total-monthly", formatMoneyWhole(figures.total));
 
-  rate("ha-ltv", percentText(figures.ltv), figures.ltvRating);
+  rate("ha-ltv", percentText(figures.ltv, 1), figures.ltvRating);
   setText("ha-ltv-sub", figures.ltv > 80 ? "Loan / Price — PMI required (LTV > 80%)" : "Loan / Price — no PMI (LTV ≤ 80%)");
 
   const budget = figures.budget;
@@ -137,8 +137,8 @@ function recalculate(): void {
     for (const id of ["ha-front-ratio", "ha-back-ratio", "ha-remaining", "ha-max-home"]) rate(id, "—", "neutral");
     return;
   }
-  rate("ha-front-ratio", percentText(budget.frontEnd.value), budget.frontEnd.rating);
-  rate("ha-back-ratio", percentText(budget.debtToIncome.value), budget.debtToIncome.rating);
+  rate("ha-front-ratio", percentText(budget.frontEnd.value, 1), budget.frontEnd.rating);
+  rate("ha-back-ratio", percentText(budget.debtToIncome.value, 1), budget.debtToIncome.rating);
   rate("ha-remaining", formatMoneyWhole(budget.residual.value), budget.residual.rating);
   const maxHome = budget.maxHome.value;
   rate("ha-max-home", maxHome > 0 ? formatMoneyWhole(maxHome) : "—", budget.maxHome.rating);
